@@ -1,0 +1,80 @@
+// The product-neutral shell of a VST 2 plug-in with an X11 editor: identity
+// towards the host, capability answers, the instance's shared GUI resources,
+// the editor routing, and the suspended and editor-closed states.
+#pragma once
+
+#include "host/AudioEffectX.h"
+#include "toolkit/data/datastring.h"
+#include "toolkit/threading/SMutex.h"
+
+class SGlobals;
+class SPluginEditor;
+
+// Hosts the editor can tell apart by their product string.
+enum HostType {
+    kHostUnknown = 0,
+    kHostSonar,
+    kHostEnergyXT,
+    kHostProject5,
+    kHostFLStudio,
+    kHostCantabile,
+    kHostSaviHost,
+    kHostMelodyne,
+    kHostCubase,
+    kHostCubase4,
+    kHostSamplitude,
+    kHostTracktion,
+    kHostLumarek,
+    kHostUsine,
+};
+
+// The name of a host type; "(unknown)" for 0 and for values past the table.
+const char* HostTypeName(int hostType);
+
+class SPlugin : public AudioEffectX {
+public:
+    // loadError is handed on to the editor, which may refuse the host.
+    SPlugin(audioMasterCallback audioMaster, int& loadError);
+    ~SPlugin() override;
+
+    VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                         float opt) override;
+
+    bool getEffectName(char* name) override;
+    bool getProductString(char* text) override;
+    bool getVendorString(char* text) override;
+    VstInt32 getVendorVersion() override;
+    VstInt32 canDo(char* text) override;
+    bool getInputProperties(VstInt32 index, VstPinProperties* properties) override;
+    bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+
+    void setSampleRate(float rate) override;
+    void setBlockSize(VstInt32 size) override;
+    void suspend() override;
+    void resume() override;
+    void open() override {}
+    void close() override {}
+
+    // The host's name for messages; "" while there is no editor to identify it.
+    const char* PluginHostName() const;
+
+    bool IsSuspended() const { return suspended; }
+    // Read under the lock, as the editor flips it from the GUI side.
+    bool IsEditorClosed();
+    void SetEditorClosed(bool closed);
+
+    const vexa::data::datastring<32, char>* EffectNameString() const { return effectNameString; }
+    const vexa::data::datastring<32, char>* DirectoryString() const { return directoryString; }
+    SGlobals* Globals() const { return globals; }
+    const ERect& EditorRect() const { return editorRect; }
+
+protected:
+    bool editorClosed;
+    bool suspended;
+    SPluginEditor* pluginEditor;
+    ERect editorRect;
+    SGlobals* globals;
+    vexa::data::datastring<32, char>* effectNameString;
+    vexa::data::datastring<32, char>* directoryString;
+    vexa::threading::SMutexOS lock;
+};
