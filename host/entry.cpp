@@ -3,7 +3,9 @@
 
 #include "engine/VSTPlugin.h"
 #include "host/globals.h"
+#include "host/identity.h"
 #include "host/refusal.h"
+#include "toolkit/gui/widgets/SInfo.h"
 #include "toolkit/system/SSystemData.h"
 
 #define MORVANE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -33,7 +35,7 @@ AEffect* createInstance(audioMasterCallback audioMaster) {
     }
 
     const char* hostName = plugin ? plugin->PluginHostName() : "";
-    ShowRefusal(ComposeRefusal(loadError, hostName).Data());
+    vexa::gui::SInfo(ComposeRefusal(loadError, hostName).Data(), identity::kProductName);
     delete plugin;
     return nullptr;
 }

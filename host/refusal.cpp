@@ -1,7 +1,5 @@
 #include "host/refusal.h"
 
-#include <cstdio>
-
 #include "host/identity.h"
 
 vexa::data::datastring<32, char> ComposeRefusal(int loadError, const char* hostName) {
@@ -26,10 +24,4 @@ vexa::data::datastring<32, char> ComposeRefusal(int loadError, const char* hostN
     }
     text.Append(")");
     return text;
-}
-
-void ShowRefusal(const char* text) {
-    // Stand-in until the message window exists: the text goes to standard
-    // error. The window will be titled with the product name.
-    std::fprintf(stderr, "%s: %s\n", identity::kProductName, text);
 }

@@ -13,6 +13,3 @@ enum LoadError {
 
 // The refusal text for an error code; hostName is used for an unsupported host.
 vexa::data::datastring<32, char> ComposeRefusal(int loadError, const char* hostName);
-
-// Shows a refusal to the user and returns at once.
-void ShowRefusal(const char* text);
