@@ -18,6 +18,9 @@ namespace {
 class OwnDisplay {
 public:
     OwnDisplay() {
+        // The toolkit uses Xlib from the host's threads and its own; thread
+        // support must be on before the first connection is opened.
+        XInitThreads();
         const char* name = std::getenv("DISPLAY");
         dps = XOpenDisplay(name ? name : ":0.0");
         if (dps)
