@@ -27,6 +27,8 @@ public:
         RecordingHost* host = current();
         if (!host) return 0;
         host->calls.push_back({opcode, index, value, ptr, opt});
+        if (opcode == audioMasterProcessEvents && ptr)
+            host->recordMidi(static_cast<VstEvents*>(ptr));
         if (opcode == audioMasterGetProductString && ptr) {
             std::strcpy(static_cast<char*>(ptr), host->product.c_str());
             return 1;
@@ -45,11 +47,23 @@ public:
     }
 
     std::vector<RecordedCall> calls;
+    // The MIDI events of every audioMasterProcessEvents call, one list per
+    // call, copied at once: the plug-in reuses its list for the next block.
+    std::vector<std::vector<VstMidiEvent>> midiSent;
     std::map<VstInt32, VstIntPtr> answers{{audioMasterVersion, 2400}};
     std::string product = "test host";
     std::string directory;
 
 private:
+    void recordMidi(const VstEvents* events) {
+        midiSent.emplace_back();
+        for (VstInt32 i = 0; i < events->numEvents; ++i) {
+            const VstEvent* event = events->events[i];
+            if (event && event->type == kVstMidiType)
+                midiSent.back().push_back(*reinterpret_cast<const VstMidiEvent*>(event));
+        }
+    }
+
     static RecordingHost*& current() {
         static RecordingHost* host = nullptr;
         return host;

@@ -1,0 +1,163 @@
+// The ten parameters: where each value lives, the host's 0..1 mapping, the
+// texts, and what a change sets off.
+#include <cstdio>
+#include <cstring>
+
+#include "engine/ParameterScale.h"
+#include "engine/VSTPlugin.h"
+
+namespace {
+
+// Host names. "OP: " marks an option, "AC: " an action.
+const char* const kParameterNames[VSTPlugin::kNumParameters] = {
+    "OP: CC Number",    "OP: Sustain",       "OP: Disable",
+    "OP: Invert Pedal", "AC: Midi Panic",    "OP: Kill Notes on Limit",
+    "OP: Midi Through", "OP: Presets",       "OP: Sustain Off on Pres.Ch.",
+    "OP: Voice Buffer",
+};
+
+// Display texts of the flag parameters, on and off; null for the numbers.
+struct FlagTexts {
+    const char* on;
+    const char* off;
+};
+const FlagTexts kFlagTexts[VSTPlugin::kNumParameters] = {
+    {nullptr, nullptr}, {"On", "Off"}, {"Disabled", "Enabled"}, {"Inverted", "Normal"},
+    {"On", "Off"},      {"On", "Off"}, {"On", "Off"},           {"On", "Off"},
+    {"On", "Off"},      {nullptr, nullptr},
+};
+
+bool inRange(VstInt32 index) {
+    return index >= 0 && index < VSTPlugin::kNumParameters;
+}
+
+void copyText(char* to, const char* from) {
+    std::memcpy(to, from, std::strlen(from) + 1);
+}
+
+float flagValue(uint8_t flag) {
+    return VSTPluginProgramBank::IsOn(flag) ? 1.0f : 0.0f;
+}
+
+// The per-program flag of a flag parameter, or null for the others.
+uint8_t* flagOf(VSTPluginProgramBank& program, VstInt32 index) {
+    switch (index) {
+        case VSTPlugin::kDisable: return &program.disable;
+        case VSTPlugin::kInvertPedal: return &program.invertPedal;
+        case VSTPlugin::kMidiPanic: return &program.midiPanic;
+        case VSTPlugin::kKillOnLimit: return &program.killOnLimit;
+        case VSTPlugin::kMidiThru: return &program.midiThru;
+        case VSTPlugin::kPresets: return &program.presets;
+        case VSTPlugin::kSustainOffOnProgramChange: return &program.sustainOffOnProgramChange;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void VSTPlugin::setParameter(VstInt32 index, float value) {
+    RefreshMarks marks;
+    {
+        vexa::threading::SLockGuard guard(noteLock);
+        ApplyParameter(index, value, marks);
+    }
+    PostMarks(marks);
+}
+
+void VSTPlugin::ApplyParameter(VstInt32 index, float value, RefreshMarks& marks) {
+    // NaN fails this test too: it would otherwise pass as "in range" and
+    // reach the float-to-integer conversions.
+    if (!(value >= 0.0f && value <= 1.0f)) return;
+    const bool on = value > 0.5f;
+    VSTPluginProgramBank& program = CurrentProgram();
+
+    switch (index) {
+        case kCcNumber:
+            // Stored and notified even when unchanged: MIDI learn relies on
+            // the refresh to end the panel's learn mode.
+            program.ccNumber = parameter_scale::ToSteps(value, parameter_scale::kControllerSteps);
+            break;
+        case kSustain:
+            // Turning the sustain off here releases nothing; the processing
+            // paths decide when held notes end.
+            if (sustainOn == on) return;
+            sustainOn = on;
+            break;
+        case kDisable:
+        case kInvertPedal:
+        case kKillOnLimit: {
+            uint8_t* flag = flagOf(program, index);
+            if (VSTPluginProgramBank::IsOn(*flag) == on) return;
+            *flag = on ? 1 : 0;
+            break;
+        }
+        case kMidiPanic:
+            // Fires on the transition to on only; the panel sends on and off.
+            if (VSTPluginProgramBank::IsOn(program.midiPanic) == on) return;
+            program.midiPanic = on ? 1 : 0;
+            if (on) Panic(marks);
+            break;
+        case kMidiThru:
+        case kPresets:
+        case kSustainOffOnProgramChange:
+            // Carried by every program but meant as global settings.
+            if (VSTPluginProgramBank::IsOn(*flagOf(program, index)) == on) return;
+            for (VSTPluginProgramBank& each : programs) *flagOf(each, index) = on ? 1 : 0;
+            break;
+        case kVoiceBuffer: {
+            const int limit = parameter_scale::ToSteps(value, parameter_scale::kVoiceSteps);
+            const int old = program.VoiceLimit();
+            program.voiceBuffer = limit;
+            if (limit < old && limit < activeCount) {
+                ReduceVoices(limit);
+                marks.Add(kCountersChanged);
+            }
+            break;
+        }
+        default:
+            return;
+    }
+    marks.Add(index);
+}
+
+float VSTPlugin::getParameter(VstInt32 index) {
+    VSTPluginProgramBank& program = CurrentProgram();
+    switch (index) {
+        case kCcNumber:
+            return static_cast<float>(program.Controller()) * parameter_scale::kControllerStep;
+        case kSustain:
+            return sustainOn ? 1.0f : 0.0f;
+        case kVoiceBuffer:
+            return static_cast<float>(program.VoiceLimit()) * parameter_scale::kVoiceStep;
+        default: {
+            const uint8_t* flag = flagOf(program, index);
+            return flag ? flagValue(*flag) : 0.0f;
+        }
+    }
+}
+
+void VSTPlugin::getParameterName(VstInt32 index, char* text) {
+    if (!text) return;
+    copyText(text, inRange(index) ? kParameterNames[index] : "empty");
+}
+
+void VSTPlugin::getParameterDisplay(VstInt32 index, char* text) {
+    if (!text) return;
+    if (!inRange(index)) {
+        text[0] = 0;
+        return;
+    }
+    // Derived from the float, as the host sees the value, not from storage.
+    const float value = getParameter(index);
+    if (index == kCcNumber || index == kVoiceBuffer) {
+        const int steps = index == kCcNumber ? parameter_scale::kControllerSteps
+                                             : parameter_scale::kVoiceSteps;
+        std::snprintf(text, 16, "%i", parameter_scale::ToSteps(value, steps));
+        return;
+    }
+    copyText(text, value > 0.5f ? kFlagTexts[index].on : kFlagTexts[index].off);
+}
+
+void VSTPlugin::getParameterLabel(VstInt32 index, char* text) {
+    if (text) text[0] = 0;
+}

@@ -1,0 +1,111 @@
+// A host's audio thread processing blocks while another thread (the host's
+// GUI, the editor) lowers the voice buffer, fires the panic, switches
+// programs and loads chunks: after every block the note tables must still
+// agree with their counters.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "engine/VSTPlugin.h"
+
+namespace {
+
+VstIntPtr quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? 2400 : opcode == audioMasterProcessEvents ? 1 : 0;
+}
+
+TEST(Concurrency, ControlThreadChangesDoNotCorruptTheNoteTables) {
+    int error = 0;
+    VSTPlugin* plugin = new VSTPlugin(quietHost, error);
+    AEffect* effect = plugin->getAeffect();
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+    effect->setParameter(effect, 5, 1.0f);  // steal at the limit: the busiest path
+
+    // Two banks whose programs alternate between large and small voice
+    // buffers, so that program switches cut notes too.
+    std::vector<unsigned char> banks[2];
+    for (int b = 0; b < 2; ++b) {
+        void* data = nullptr;
+        const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0);
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        banks[b].assign(bytes, bytes + size);
+        for (int p = 0; p < 128; ++p) banks[b][76 * p + 56] = p % 2 ? 128 : b ? 1 : 4;
+    }
+
+    std::atomic<bool> stop{false};
+    std::thread control([&] {
+        unsigned n = 0;
+        while (!stop) {
+            // Odd programs allow 128 voices, even ones a few: switching to an
+            // even program, and lowering the voice buffer, cut many notes.
+            const unsigned step = n % 8;
+            const VstIntPtr program = static_cast<VstIntPtr>((n / 8) % 64 * 2);
+            switch (step) {
+                case 0: effect->setParameter(effect, 4, 1.0f); break;
+                case 1: effect->setParameter(effect, 4, 0.0f); break;
+                case 2:
+                    effect->dispatcher(effect, effSetProgram, 0, program + 1, nullptr, 0);
+                    // Let the audio thread fill the table before the next cut.
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                    break;
+                case 3: effect->dispatcher(effect, effSetProgram, 0, program, nullptr, 0); break;
+                case 4: {
+                    std::vector<unsigned char>& bank = banks[(n / 8) % 2];
+                    effect->dispatcher(effect, effSetChunk, 0, static_cast<VstIntPtr>(bank.size()),
+                                       bank.data(), 0);
+                    break;
+                }
+                case 5: effect->setParameter(effect, 9, 1.0f); break;
+                case 6:
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                    effect->setParameter(effect, 9, static_cast<float>(n % 3) / 128);
+                    break;
+                default: effect->setParameter(effect, 9, 1.0f); break;
+            }
+            ++n;
+        }
+    });
+
+    VstMidiEvent events[64];
+    struct {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[64];
+    } list{};
+    float in[2][64] = {}, out[2][64] = {};
+    float* inputs[] = {in[0], in[1]};
+    float* outputs[] = {out[0], out[1]};
+
+    bool consistent = true;
+    for (int block = 0; block < 60000 && consistent; ++block) {
+        for (int i = 0; i < 64; ++i) {
+            VstMidiEvent& e = events[i];
+            e = VstMidiEvent{};
+            e.type = kVstMidiType;
+            e.byteSize = kVstMidiEventByteSize;
+            // Many distinct keys, most released under a pedal that is down
+            // most of the time: full tables for the other thread to cut.
+            const int key = (block * 37 + i * 13) % 128;
+            const int step = (block * 64 + i) % 16;
+            e.midiData[0] = static_cast<char>(step < 8 ? 0x90 : step < 15 ? 0x80 : 0xB0);
+            e.midiData[1] = static_cast<char>(step == 15 ? 64 : key);
+            e.midiData[2] = static_cast<char>(step == 15 ? (block % 8 ? 127 : 0) : 100);
+            list.events[i] = reinterpret_cast<VstEvent*>(&e);
+        }
+        list.numEvents = 64;
+        effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0);
+        effect->processReplacing(effect, inputs, outputs, 64);
+        consistent = plugin->NoteCountersMatchTables();
+    }
+    stop = true;
+    control.join();
+
+    EXPECT_TRUE(consistent);
+    EXPECT_TRUE(plugin->NoteCountersMatchTables());
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+}
+
+}  // namespace

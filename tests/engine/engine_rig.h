@@ -1,0 +1,193 @@
+// A host for the engine's tests: a VSTPlugin reached through its AEffect
+// record, fed MIDI through effProcessEvents and processReplacing, with what it
+// sends back and what it marks for its editor recorded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/VSTPlugin.h"
+#include "host/AEffEditor.h"
+#include "../host/recording_host.h"
+
+// One MIDI message as it crosses the host boundary.
+struct Msg {
+    int status;
+    int data1;
+    int data2;
+    int delta = 0;
+
+    bool operator==(const Msg& other) const {
+        return status == other.status && data1 == other.data1 && data2 == other.data2 &&
+               delta == other.delta;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Msg& m) {
+    char text[48];
+    std::snprintf(text, sizeof text, "{%02X %d %d @%d}", m.status, m.data1, m.data2, m.delta);
+    return out << text;
+}
+
+inline Msg NoteOn(int note, int velocity = 100, int channel = 0, int delta = 0) {
+    return {0x90 | channel, note, velocity, delta};
+}
+inline Msg NoteOff(int note, int channel = 0, int delta = 0) {
+    return {0x80 | channel, note, 0, delta};
+}
+inline Msg Cc(int controller, int value, int channel = 0, int delta = 0) {
+    return {0xB0 | channel, controller, value, delta};
+}
+inline Msg ProgramChange(int program, int channel = 0) {
+    return {0xC0 | channel, program, 0, 0};
+}
+inline Msg Bend(int lsb, int msb, int channel = 0, int delta = 0) {
+    return {0xE0 | channel, lsb, msb, delta};
+}
+
+inline VstMidiEvent ToEvent(const Msg& m) {
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = kVstMidiEventByteSize;
+    event.deltaFrames = m.delta;
+    event.midiData[0] = static_cast<char>(m.status);
+    event.midiData[1] = static_cast<char>(m.data1);
+    event.midiData[2] = static_cast<char>(m.data2);
+    return event;
+}
+
+inline Msg FromEvent(const VstMidiEvent& e) {
+    return {static_cast<uint8_t>(e.midiData[0]), static_cast<uint8_t>(e.midiData[1]),
+            static_cast<uint8_t>(e.midiData[2]), e.deltaFrames};
+}
+
+// A VstEvents list of any length over caller-owned events.
+class EventList {
+public:
+    explicit EventList(std::vector<VstEvent*> entries)
+        : memory(sizeof(VstEvents) + entries.size() * sizeof(VstEvent*)) {
+        list()->numEvents = static_cast<VstInt32>(entries.size());
+        list()->reserved = 0;
+        for (size_t i = 0; i < entries.size(); ++i) slots()[i] = entries[i];
+    }
+    VstEvents* list() { return reinterpret_cast<VstEvents*>(memory.data()); }
+    // The entries past the two that VstEvents declares.
+    VstEvent** slots() {
+        return reinterpret_cast<VstEvent**>(reinterpret_cast<char*>(memory.data()) +
+                                            offsetof(VstEvents, events));
+    }
+
+private:
+    std::vector<VstIntPtr> memory;  // VstIntPtr: aligned for the list's pointers
+};
+
+// Records what the engine marks for refresh: indices, and -1 for postUpdate.
+class MarkingEditor : public AEffEditor {
+public:
+    using AEffEditor::AEffEditor;
+    void postUpdate() override { marks.push_back(-1); }
+    void postUpdateIndexed(long index) override { marks.push_back(index); }
+    std::vector<long> marks;
+};
+
+// The plug-in with that editor attached and open, as the real editor will be.
+class EditedPlugin : public VSTPlugin {
+public:
+    EditedPlugin(audioMasterCallback audioMaster, int& error) : VSTPlugin(audioMaster, error) {
+        recorder = new MarkingEditor(this);
+        editor = recorder;  // owned and deleted by the effect
+        SetEditorClosed(false);
+    }
+    MarkingEditor* recorder;
+};
+
+class Rig {
+public:
+    // Resumed, with the release that follows a resume already processed, and
+    // nothing recorded yet.
+    Rig() {
+        resume();
+        block();
+        clear();
+    }
+    ~Rig() { effect->dispatcher(effect, effClose, 0, 0, nullptr, 0); }
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
+
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
+                       void* ptr = nullptr, float opt = 0) {
+        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    }
+    void resume() { dispatch(effMainsChanged, 0, 1); }
+    void suspend() { dispatch(effMainsChanged, 0, 0); }
+    void setProgram(int index) { dispatch(effSetProgram, 0, index); }
+    int program() { return static_cast<int>(dispatch(effGetProgram)); }
+
+    void set(VstInt32 index, float value) { effect->setParameter(effect, index, value); }
+    float get(VstInt32 index) { return effect->getParameter(effect, index); }
+    std::string text(VstInt32 opcode, VstInt32 index) {
+        char buffer[256] = {};
+        dispatch(opcode, index, 0, buffer);
+        return buffer;
+    }
+    std::string name(VstInt32 index) { return text(effGetParamName, index); }
+    std::string display(VstInt32 index) { return text(effGetParamDisplay, index); }
+    std::string label(VstInt32 index) { return text(effGetParamLabel, index); }
+
+    void send(const std::vector<Msg>& messages) {
+        std::vector<VstMidiEvent> events;
+        for (const Msg& m : messages) events.push_back(ToEvent(m));
+        std::vector<VstEvent*> entries;
+        for (VstMidiEvent& e : events) entries.push_back(reinterpret_cast<VstEvent*>(&e));
+        EventList list(entries);
+        dispatch(effProcessEvents, 0, 0, list.list());
+    }
+
+    // One processReplacing block; returns the MIDI sent during it.
+    std::vector<Msg> block(VstInt32 frames = 64) {
+        const size_t before = host.midiSent.size();
+        const size_t size = frames > 0 ? static_cast<size_t>(frames) : 1;
+        std::vector<float> in0(size, 0.25f), in1(size, -0.5f), out0(size), out1(size);
+        float* inputs[] = {in0.data(), in1.data()};
+        float* outputs[] = {out0.data(), out1.data()};
+        effect->processReplacing(effect, inputs, outputs, frames);
+        return sentSince(before);
+    }
+
+    std::vector<Msg> play(const std::vector<Msg>& messages) {
+        send(messages);
+        return block();
+    }
+
+    std::vector<Msg> sentSince(size_t before) {
+        std::vector<Msg> sent;
+        for (size_t i = before; i < host.midiSent.size(); ++i)
+            for (const VstMidiEvent& e : host.midiSent[i]) sent.push_back(FromEvent(e));
+        return sent;
+    }
+
+    std::vector<long>& marks() { return plugin->recorder->marks; }
+    void clear() {
+        host.midiSent.clear();
+        host.calls.clear();
+        marks().clear();
+    }
+
+    RecordingHost host;
+    int error = 0;
+    EditedPlugin* plugin = new EditedPlugin(RecordingHost::callback, error);
+    AEffect* effect = plugin->getAeffect();
+};
+
+// Parameter values that select one step of the two integer parameters.
+inline float Voices(int n) {
+    return static_cast<float>(n) * 0.0078125f;
+}
+inline float Controller(int n) {
+    return static_cast<float>(n) * 0.007874016f;
+}
