@@ -170,12 +170,7 @@ const char* SPlugin::PluginHostName() const {
     return pluginEditor ? HostTypeName(kHostUnknown) : "";
 }
 
-bool SPlugin::IsEditorClosed() {
-    vexa::threading::SLockGuard guard(lock);
-    return editorClosed;
-}
-
 void SPlugin::SetEditorClosed(bool closed) {
     vexa::threading::SLockGuard guard(lock);
-    editorClosed = closed;
+    editorClosed.store(closed, std::memory_order_release);
 }

@@ -3,6 +3,8 @@
 // the editor routing, and the suspended and editor-closed states.
 #pragma once
 
+#include <atomic>
+
 #include "host/AudioEffectX.h"
 #include "toolkit/data/datastring.h"
 #include "toolkit/threading/SMutex.h"
@@ -59,8 +61,10 @@ public:
     const char* PluginHostName() const;
 
     bool IsSuspended() const { return suspended; }
-    // Read under the lock, as the editor flips it from the GUI side.
-    bool IsEditorClosed();
+    // The audio thread asks this before it marks the editor for a refresh,
+    // and may not block on the lock: the read is a plain atomic load. The
+    // editor flips the flag under the lock when it opens and closes.
+    bool IsEditorClosed() const { return editorClosed.load(std::memory_order_acquire); }
     void SetEditorClosed(bool closed);
 
     const vexa::data::datastring<32, char>* EffectNameString() const { return effectNameString; }
@@ -69,7 +73,7 @@ public:
     const ERect& EditorRect() const { return editorRect; }
 
 protected:
-    bool editorClosed;
+    std::atomic<bool> editorClosed;
     bool suspended;
     SPluginEditor* pluginEditor;
     ERect editorRect;
