@@ -42,6 +42,13 @@ void CallbackLog::clear() {
     records_.clear();
 }
 
+std::vector<CallbackRecord> CallbackLog::take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<CallbackRecord> taken;
+    taken.swap(records_);
+    return taken;
+}
+
 bool CallbackLog::waitFor(VstInt32 opcode, std::size_t atLeast,
                           std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> lock(mutex_);

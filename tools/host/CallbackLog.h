@@ -42,6 +42,9 @@ public:
     std::size_t size() const;
     std::size_t count(VstInt32 opcode) const;
     void clear();
+    // Every record so far, leaving the log empty: for a caller that reads the
+    // log as it goes, so that a long run does not keep all of it.
+    std::vector<CallbackRecord> take();
 
     // Waits until at least `atLeast` calls with `opcode` are logged, for calls
     // that arrive from a plug-in's own threads. False on time-out.

@@ -18,6 +18,10 @@ const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         {"info", "PLUGIN.so", "load a VST 2 plug-in and print what a host learns when it scans it",
          &runInfo},
+        {"process", "PLUGIN.so IN.mid OUT.mid [--block FRAMES] [--rate HZ] [--print]",
+         "play IN.mid through the plug-in, write what it sends back to OUT.mid (512 frames, "
+         "44100 Hz)",
+         &runProcess},
     };
     return table;
 }
@@ -31,7 +35,7 @@ void printUsage(std::ostream& out) {
         out << "      " << command.summary << "\n";
     }
     out << "\n"
-        << "exit codes: 0 done, 1 the plug-in could not be loaded or failed, 2 usage\n";
+        << "exit codes: 0 done, 1 the plug-in or a file could not be loaded or failed, 2 usage\n";
 }
 
 int usageError(const Command& command, const std::string& message) {

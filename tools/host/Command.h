@@ -10,7 +10,7 @@ namespace vsthost::cli {
 
 enum ExitCode {
     kExitOk = 0,
-    kExitFailure = 1,  // the plug-in could not be loaded or failed
+    kExitFailure = 1,  // the plug-in or a file could not be loaded or failed
     kExitUsage = 2,    // bad command line, and --help
 };
 
@@ -42,5 +42,6 @@ bool asksForHelp(const std::vector<std::string>& arguments);
 
 // Subcommands.
 int runInfo(const Command& self, const std::vector<std::string>& arguments);
+int runProcess(const Command& self, const std::vector<std::string>& arguments);
 
 }  // namespace vsthost::cli

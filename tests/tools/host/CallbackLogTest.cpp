@@ -97,6 +97,24 @@ TEST(VsthostCallbackLogTest, CountsByOpcodeAndClears) {
     EXPECT_EQ(host.log().count(audioMasterIdle), 0u);
 }
 
+TEST(VsthostCallbackLogTest, TakeHandsOverEachCallExactlyOnce) {
+    Host host;
+    constexpr int kCalls = 5000;
+    std::thread caller([&host] {
+        for (int i = 0; i < kCalls; ++i)
+            host.callback(nullptr, audioMasterIdle, 0, i, nullptr, 0.0f);
+    });
+    // Taken while calls keep arriving: together the takes hold every call once, in order.
+    std::vector<CallbackRecord> taken;
+    while (taken.size() < static_cast<std::size_t>(kCalls)) {
+        for (CallbackRecord& record : host.log().take()) taken.push_back(record);
+    }
+    caller.join();
+    EXPECT_EQ(host.log().size(), 0u);
+    ASSERT_EQ(taken.size(), static_cast<std::size_t>(kCalls));
+    for (int i = 0; i < kCalls; ++i) ASSERT_EQ(taken[i].value, i);
+}
+
 TEST(VsthostCallbackLogTest, LosesNoCallFromConcurrentThreads) {
     Host host;
     constexpr int kThreads = 4;

@@ -50,8 +50,15 @@ constexpr CanDo kCanDo[] = {{"receiveVstMidiEvent", 1}, {"sendVstMidiEvent", 1},
 
 // effVendorSpecific indexes that make the fake call the host back with
 // audioMasterAutomate(index = value, opt = opt): from the calling thread, or
-// from a thread of its own (joined before the dispatcher returns).
-enum VendorRequest { kAutomateHere = 1, kAutomateFromThread = 2 };
+// from a thread of its own (joined before the dispatcher returns); and two
+// that answer how many effProcessEvents lists it has received and how many
+// events the longest of them carried.
+enum VendorRequest {
+    kAutomateHere = 1,
+    kAutomateFromThread = 2,
+    kEventListCount = 3,
+    kLongestEventList = 4,
+};
 
 // The parameter display text.
 inline std::string display(float value) {

@@ -9,7 +9,8 @@
 //   load on an answer of 0), then audioMasterGetProductString with its new,
 //   not yet returned effect;
 // - effMainsChanged(1): audioMasterWantMidi;
-// - effVendorSpecific: audioMasterAutomate (see fake::VendorRequest);
+// - effVendorSpecific: audioMasterAutomate (see fake::VendorRequest, which
+//   also has the queries about the event lists received);
 // - processing a block: audioMasterProcessEvents with the MIDI events received
 //   by effProcessEvents since the last block;
 // - effClose: audioMasterUpdateDisplay, just before it deletes itself.
@@ -40,6 +41,8 @@ struct FakeEffect {
     float parameters[fake::kNumParameters] = {};
     VstInt32 program = 0;
     std::vector<VstMidiEvent> pending;
+    VstIntPtr eventLists = 0;
+    VstIntPtr longestEventList = 0;
 };
 
 FakeEffect* self(AEffect* effect) { return static_cast<FakeEffect*>(effect->object); }
@@ -96,6 +99,8 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
             return 0;
         case effProcessEvents: {
             const VstEvents* events = static_cast<const VstEvents*>(ptr);
+            ++fx->eventLists;
+            if (events->numEvents > fx->longestEventList) fx->longestEventList = events->numEvents;
             VstEvent* const* list = events->events;
             for (VstInt32 i = 0; i < events->numEvents; ++i) {
                 if (list[i]->type != kVstMidiType) continue;
@@ -124,6 +129,8 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
             };
             if (index == fake::kAutomateHere) automate();
             if (index == fake::kAutomateFromThread) std::thread(automate).join();
+            if (index == fake::kEventListCount) return fx->eventLists;
+            if (index == fake::kLongestEventList) return fx->longestEventList;
             return 1;
         }
         case effCanDo:

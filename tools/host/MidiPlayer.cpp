@@ -1,0 +1,100 @@
+#include "tools/host/MidiPlayer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vsthost {
+
+namespace {
+
+// Silent channels of one block's length, as the pointer arrays the plug-in takes.
+class Buffers {
+public:
+    Buffers(VstInt32 channels, std::uint32_t frames)
+        : samples_(static_cast<std::size_t>(channels) * frames, 0.0f) {
+        for (VstInt32 channel = 0; channel < channels; ++channel) {
+            pointers_.push_back(samples_.data() + static_cast<std::size_t>(channel) * frames);
+        }
+    }
+
+    float** pointers() { return pointers_.data(); }
+    // A plug-in may write into its inputs; every block starts silent again.
+    void silence() { std::fill(samples_.begin(), samples_.end(), 0.0f); }
+
+private:
+    std::vector<float> samples_;
+    std::vector<float*> pointers_;
+};
+
+// A VstEvents list over `events`, however many there are: the record
+// declares two pointer slots and the list continues past them.
+class EventList {
+public:
+    VstEvents* build(std::vector<VstMidiEvent>& events) {
+        storage_.assign(sizeof(VstEvents) + events.size() * sizeof(VstEvent*), 0);
+        VstEvents* list = reinterpret_cast<VstEvents*>(storage_.data());
+        list->numEvents = static_cast<VstInt32>(events.size());
+        list->reserved = 0;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            list->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
+        }
+        return list;
+    }
+
+private:
+    std::vector<char> storage_;
+};
+
+void collect(Plugin& plugin, std::uint64_t blockStart, std::vector<TimedMidiMessage>& received) {
+    for (const CallbackRecord& record : plugin.host().log().take()) {
+        if (record.opcode != audioMasterProcessEvents || record.effect != plugin.effect()) continue;
+        for (const VstMidiEvent& event : record.midiEvents) {
+            TimedMidiMessage message;
+            const std::int64_t delta = event.deltaFrames;
+            message.sample = delta < 0 && static_cast<std::uint64_t>(-delta) > blockStart
+                                 ? 0
+                                 : blockStart + static_cast<std::uint64_t>(delta);
+            for (std::size_t i = 0; i < message.bytes.size(); ++i) {
+                message.bytes[i] = static_cast<std::uint8_t>(event.midiData[i]);
+            }
+            received.push_back(message);
+        }
+    }
+}
+
+}  // namespace
+
+bool play(Plugin& plugin, const BlockSchedule& schedule, PlaybackResult& result,
+          std::string& error) {
+    const AEffect& effect = *plugin.effect();
+    for (const VstInt32 count : {effect.numInputs, effect.numOutputs}) {
+        if (count > kMaxPlaybackChannels) {
+            error = "the plug-in reports " + std::to_string(count) + " channels (at most " +
+                    std::to_string(kMaxPlaybackChannels) + " are supported)";
+            return false;
+        }
+    }
+    // Stereo at least, and as many channels as the plug-in says it has.
+    const std::uint32_t frames = schedule.blockSize();
+    Buffers inputs(std::max<VstInt32>(2, effect.numInputs), frames);
+    Buffers outputs(std::max<VstInt32>(2, effect.numOutputs), frames);
+    std::vector<VstMidiEvent> events;
+    EventList list;
+
+    result = PlaybackResult{};
+    for (std::uint64_t block = 0; block < schedule.blockCount(); ++block) {
+        schedule.eventsOfBlock(block, events);
+        if (!events.empty()) plugin.dispatch(effProcessEvents, 0, 0, list.build(events));
+        inputs.silence();
+        plugin.processReplacing(inputs.pointers(), outputs.pointers(),
+                                static_cast<VstInt32>(frames));
+        collect(plugin, schedule.blockStart(block), result.received);
+    }
+    result.blocks = schedule.blockCount();
+    std::stable_sort(
+        result.received.begin(), result.received.end(),
+        [](const TimedMidiMessage& a, const TimedMidiMessage& b) { return a.sample < b.sample; });
+    return true;
+}
+
+}  // namespace vsthost
