@@ -7,6 +7,7 @@
 #include "host/globals.h"
 #include "host/identity.h"
 #include "toolkit/data/path.h"
+#include "toolkit/gui/SEventDelivery.h"
 
 namespace {
 
@@ -88,7 +89,10 @@ VstIntPtr SPlugin::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, 
             if (editor) editor->close();
             return 1;
         case effEditIdle:
-            // The editor refreshes itself from the toolkit's idle thread.
+            // The editor refreshes itself from the toolkit's idle thread; here
+            // the events of windows on our own connection are dispatched on
+            // the host's thread, where hosts expect parameter changes.
+            vexa::gui::delivery::PumpFromHostIdle();
             return 0;
         default:
             return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);

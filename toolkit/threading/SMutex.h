@@ -41,7 +41,9 @@ private:
     void AfterUnlock(int result);
 
     pthread_mutex_t mutex;
-    bool locked;
+    // Atomic because it is written right after the mutex is released, when
+    // the next holder may already be setting it.
+    std::atomic<bool> locked;
     bool initialised;
 
     friend struct SMutexOSTestAccess;
@@ -64,7 +66,8 @@ public:
 
 private:
     std::atomic<int32_t> count{0};
-    bool locked = false;
+    // Cleared after the claim is released, as another thread takes it.
+    std::atomic<bool> locked{false};
 };
 
 // Holds a lock for the lifetime of a scope.

@@ -1,0 +1,211 @@
+// Repaint requests, default painting, the round shape and the colour
+// operations a control forwards to its drawing context.
+//
+// A repaint request is an event sent to our own window through the server,
+// so painting always happens later, in eventProc on the dispatching thread,
+// never inside the caller. Each request builds its own event record (rather
+// than one shared record per operation) because requests come from several
+// threads.
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+#include "editor/SGlobals.h"
+#include "host/globals.h"
+#include "toolkit/gui/SControl.h"
+#include "toolkit/gui/context/SDrawing.h"
+
+namespace vexa {
+namespace gui {
+
+namespace {
+
+// Colours of the shared table that the default painting uses (black and
+// blue). Allocated here until the shared colour table is filled at load.
+int TableColour(int index) {
+    return index == 10 ? SCOL(0, 0, 255) : SCOL(0, 0, 0);
+}
+
+}  // namespace
+
+void SControl::Refresh() {
+    Display* display = CurrentDisplay();
+    if (!IsVisible() || !display || !window) return;
+    XEvent e{};
+    e.xexpose.type = Expose;
+    e.xexpose.display = display;
+    e.xexpose.window = window;
+    e.xexpose.x = 0;
+    e.xexpose.y = 0;
+    e.xexpose.width = rect.Width();
+    e.xexpose.height = rect.Height();
+    e.xexpose.count = 0;
+    XSendEvent(display, window, False, ExposureMask, &e);
+    XFlush(display);
+}
+
+void SControl::RefreshRectangle(const Rectangle& r) {
+    Display* display = CurrentDisplay();
+    if (!IsVisible() || !display || !window) return;
+    XEvent e{};
+    e.xexpose.type = Expose;
+    e.xexpose.display = display;
+    e.xexpose.window = window;
+    e.xexpose.x = r.left;
+    e.xexpose.y = r.top;
+    e.xexpose.width = r.Width();
+    e.xexpose.height = r.Height();
+    e.xexpose.count = 0;
+    XSendEvent(display, window, False, ExposureMask, &e);
+}
+
+void SControl::SendClientMessage(const char* atomName, long word1, long word3, long word4) {
+    Display* display = CurrentDisplay();
+    if (!IsVisible() || !display || !window) return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.display = display;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display, atomName, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 0;
+    e.xclient.data.l[1] = word1;
+    e.xclient.data.l[2] = 0;
+    e.xclient.data.l[3] = word3;
+    e.xclient.data.l[4] = word4;
+    XSendEvent(display, window, False, NoEventMask, &e);
+}
+
+void SControl::RefreshRegion(SDrawRegion* region) {
+    SendClientMessage("WM_PAINT_REGION", reinterpret_cast<long>(region), 0, 0);
+}
+
+void SControl::RefreshArea(unsigned n) {
+    SendClientMessage("WM_PAINT_AREA", static_cast<long>(n), 0, 0);
+}
+
+void SControl::RefreshOutlines() {
+    SendClientMessage("WM_PAINT_OUTLINES", 0, rect.Width(), rect.Height());
+}
+
+void SControl::Draw(const Rectangle& r) {
+    if (!drawing) return;
+    drawing->DrawBackground(r, false);
+    if (style & kStyleFrame) {
+        context::SDrawPen framePen(TableColour(20), 1, false);
+        context::SDrawBrush frameBrush(TableColour(20), -1);
+        drawing->SetPen(&framePen);
+        drawing->SetBrush(&frameBrush);
+        drawing->FillRect(r.left, r.top, r.right, r.top + 10);
+        drawing->FillRect(r.left, r.top, r.left + 10, r.bottom);
+        drawing->FillRect(r.right - 10, r.top, r.right, r.bottom);
+        drawing->FillRect(r.left, r.bottom - 10, r.right, r.bottom);
+        context::SDrawPen markPen(TableColour(10), 1, false);
+        context::SDrawBrush markBrush(TableColour(10), -1);
+        drawing->SetPen(&markPen);
+        drawing->DrawRect(r);
+        drawing->SetBrush(&markBrush);
+        drawing->FillRect(r.left + 1, r.top + 1, r.left + 10, r.top + 10);
+        drawing->SetBrush(nullptr);
+    }
+    DrawOutlines(r);
+}
+
+void SControl::DrawOutlines(const Rectangle& r) {
+    if (!(style & kStyleOutline) || !drawing) return;
+    bool enabledHere = (state.load() & kStateEnabled) &&
+                       (!parent || parent->Enabled() || enableOverride);
+    context::SDrawPen pen(drawing->GetFrameColour(enabledHere, false), 1, false);
+    drawing->SetPen(&pen);
+    drawing->DrawRect(r);
+}
+
+void SControl::DrawBorder(const Rectangle& r) {
+    if (!(style & kStyleFramed) || !drawing) return;
+    context::SDrawPen pen(TableColour(20), 1, false);
+    context::SDrawBrush brush(TableColour(20), -1);
+    drawing->SetPen(&pen);
+    drawing->SetBrush(&brush);
+    drawing->FillRect(r);
+    drawing->SetBrush(nullptr);
+}
+
+void SControl::SetRoundShape(bool rounded) {
+    Display* display = CurrentDisplay();
+    if (!display || !window) return;
+    if (!rounded) {
+        XShapeCombineMask(display, window, ShapeBounding, 0, 0, None, ShapeSet);
+        return;
+    }
+    int W = rect.Width();
+    int H = rect.Height();
+    const XRectangle corners[16] = {
+        {0, 0, 5, 1}, {0, 1, 3, 1}, {0, 2, 2, 1}, {0, 3, 1, 2},
+        {short(W - 5), 0, 5, 1}, {short(W - 3), 1, 3, 1}, {short(W - 2), 2, 2, 1}, {short(W - 1), 3, 1, 2},
+        {0, short(H - 1), 5, 1}, {0, short(H - 2), 3, 1}, {0, short(H - 3), 2, 1}, {0, short(H - 5), 1, 2},
+        {short(W - 5), short(H - 1), 5, 1}, {short(W - 3), short(H - 2), 3, 1},
+        {short(W - 2), short(H - 3), 2, 1}, {short(W - 1), short(H - 5), 1, 2},
+    };
+    Region cut = XCreateRegion();
+    for (XRectangle corner : corners) XUnionRectWithRegion(&corner, cut, cut);
+    Region whole = XCreateRegion();
+    XRectangle all = {0, 0, static_cast<unsigned short>(W), static_cast<unsigned short>(H)};
+    XUnionRectWithRegion(&all, whole, whole);
+    Region shape = XCreateRegion();
+    XSubtractRegion(whole, cut, shape);
+    XShapeCombineRegion(display, window, ShapeBounding, 0, 0, shape, ShapeSet);
+    XDestroyRegion(shape);
+    XDestroyRegion(whole);
+    XDestroyRegion(cut);
+}
+
+void SControl::SetDrawingMode(bool alternative) {
+    if (!drawing) return;
+    drawing->SetBackgroundColour(alternative);
+    drawing->SetForegroundColour(alternative);
+}
+
+void SControl::SetBackgroundMode(bool on) {
+    if (drawing) drawing->SetBackgroundMode(on);
+}
+
+void SControl::SetBackground(int pixel, bool alternative) {
+    if (drawing) drawing->SetBackground(pixel, alternative);
+}
+
+void SControl::SetBackgroundColour(bool alternative) {
+    if (drawing) drawing->SetBackgroundColour(alternative);
+}
+
+void SControl::SetBackgroundColour(int pixel) {
+    if (drawing) drawing->SetBackgroundColour(pixel);
+}
+
+int SControl::GetBackgroundColour() {
+    return drawing ? drawing->GetBackgroundColour() : 0;
+}
+
+int SControl::GetForegroundColour() {
+    return drawing ? drawing->GetForegroundColour() : 0;
+}
+
+void SControl::SetColours(int background, int backgroundAlt, int parentBackground, int foreground,
+                          int foregroundAlt, int text, int textAlt) {
+    if (drawing)
+        drawing->SetColours(background, backgroundAlt, parentBackground, foreground, foregroundAlt,
+                            text, textAlt);
+}
+
+void SControl::SetTextColour(int colour) {
+    if (drawing) drawing->SetTextColour(colour, false);
+}
+
+int SControl::GetFrameColour(bool a, bool b) {
+    return drawing ? drawing->GetFrameColour(a, b) : 0;
+}
+
+void SControl::SetFrameColour(int c1, int c3, int c2) {
+    if (drawing) drawing->SetFrameColour(c1, c3, c2);
+}
+
+}  // namespace gui
+}  // namespace vexa

@@ -1,0 +1,299 @@
+#include "toolkit/gui/SEventDelivery.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <vector>
+
+#include "host/globals.h"
+#include "toolkit/gui/SControl.h"
+#include "toolkit/threading/SThread.h"
+
+namespace vexa {
+namespace gui {
+namespace delivery {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long after the host's last effEditIdle the delivery thread takes over
+// again. Hosts call it every 20 to 70 ms while an editor is open.
+constexpr auto kHandover = std::chrono::milliseconds(250);
+// How often a parked delivery thread looks whether it should take over.
+constexpr auto kParkedCheck = std::chrono::milliseconds(100);
+// The longest an event already in Xlib's queue waits for the delivery
+// thread (see Deliver).
+constexpr int kQueueCheck = 200;
+
+struct Listed {
+    Display* display;
+    Window window;
+    bool operator==(const Listed& o) const { return display == o.display && window == o.window; }
+};
+
+struct State {
+    State() {
+        if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) wake[0] = wake[1] = -1;
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reading = false;  // the thread owns the connection (polls or dispatches)
+    bool hostPumping = false;
+    int modal = 0;
+    Clock::time_point lastHostIdle{};
+    bool hostIdleSeen = false;
+    // Written to make the thread leave its poll; closed at unload.
+    int wake[2];
+
+    // Guards the thread's start and stop.
+    std::mutex lifecycle;
+    threading::SThread* thread = nullptr;
+
+    // The toolkit windows, on whichever display they live.
+    std::mutex windowsLock;
+    std::vector<Listed> windows;
+};
+
+// Never destroyed: it must outlive every static object whose destructor
+// may still destroy a window. Unloading stops the thread (CloseAtUnload).
+State& state() {
+    static State* instance = new State;
+    return *instance;
+}
+
+bool MustPark(State& s) {
+    if (s.modal > 0 || s.hostPumping) return true;
+    return s.hostIdleSeen && Clock::now() - s.lastHostIdle < kHandover;
+}
+
+void Wake(State& s) {
+    const char byte = 1;
+    if (s.wake[1] >= 0 && write(s.wake[1], &byte, 1) < 0) {
+        // The pipe is full: the thread has wake-ups enough waiting.
+    }
+}
+
+void DrainWake(State& s) {
+    char bytes[64];
+    while (s.wake[0] >= 0 && read(s.wake[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+void WakeForStop(void*) {
+    State& s = state();
+    Wake(s);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.changed.notify_all();
+}
+
+bool IsLive(State& s, Display* display, Window w) {
+    std::lock_guard<std::mutex> lock(s.windowsLock);
+    return std::find(s.windows.begin(), s.windows.end(), Listed{display, w}) != s.windows.end();
+}
+
+// Under the dispatch lock, so that a window cannot go between the check and
+// the dispatch.
+void Dispatch(State& s, XEvent& e) {
+    std::lock_guard<std::recursive_mutex> dispatching(DispatchLock());
+    if (IsLive(s, dps, e.xany.window)) SControl::eventProc(&e);
+}
+
+thread_local bool onDeliveryThread = false;
+
+// The delivery thread. It never blocks inside Xlib: with the Xlib of
+// current distributions, a thread blocked in XNextEvent while another
+// thread's request fails breaks the connection. It sleeps in poll on the
+// connection and on its wake pipe instead, and reads only what is there.
+//
+// Events that another thread's round trip has already pulled off the socket
+// into Xlib's queue do not wake the poll; the poll's time limit bounds how
+// long such an event waits. The host's effEditIdle, which usually serves an
+// open editor, looks at the queue on every call.
+void* Deliver(void* raw) {
+    State& s = *static_cast<State*>(raw);
+    onDeliveryThread = true;
+    while (!threading::SThread::StopRequested()) {
+        {
+            std::unique_lock<std::mutex> lock(s.mutex);
+            while (MustPark(s) && !threading::SThread::StopRequested()) {
+                s.reading = false;
+                s.changed.notify_all();
+                s.changed.wait_for(lock, kParkedCheck);
+            }
+            if (threading::SThread::StopRequested()) break;
+            s.reading = true;
+        }
+        bool handOver = false;
+        while (!handOver && XPending(dps) > 0) {
+            XEvent e;
+            XNextEvent(dps, &e);
+            Dispatch(s, e);
+            std::lock_guard<std::mutex> lock(s.mutex);
+            handOver = MustPark(s) || threading::SThread::StopRequested();
+        }
+        if (handOver) continue;
+        pollfd fds[2] = {{ConnectionNumber(dps), POLLIN, 0}, {s.wake[0], POLLIN, 0}};
+        poll(fds, s.wake[0] >= 0 ? 2 : 1, kQueueCheck);
+        DrainWake(s);
+    }
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.reading = false;
+    s.changed.notify_all();
+    return nullptr;
+}
+
+void StartThread(State& s) {
+    DrainWake(s);
+    s.thread = new threading::SThread(2);
+    s.thread->SetWake(WakeForStop, nullptr);
+    s.thread->Start(Deliver, &s);
+}
+
+void StopThread(State& s) {
+    if (!s.thread) return;
+    s.thread->Cancel();
+    delete s.thread;
+    s.thread = nullptr;
+}
+
+// Runs when the plug-in is unloaded, before the static objects (our display
+// connection among them) are destroyed.
+__attribute__((destructor)) void CloseAtUnload() {
+    State& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.lifecycle);
+        StopThread(s);
+    }
+    for (int& fd : s.wake) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+}
+
+}  // namespace
+
+std::recursive_mutex& DispatchLock() {
+    static std::recursive_mutex* lock = new std::recursive_mutex;
+    return *lock;
+}
+
+void WindowAdded(Display* display, Window window) {
+    if (!display || !window) return;
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lifecycle);
+    {
+        std::lock_guard<std::mutex> listed(s.windowsLock);
+        s.windows.push_back(Listed{display, window});
+    }
+    if (display == dps && !s.thread) StartThread(s);
+}
+
+void WindowGone(Display* display, Window window) {
+    State& s = state();
+    std::lock_guard<std::mutex> listed(s.windowsLock);
+    auto found = std::find(s.windows.begin(), s.windows.end(), Listed{display, window});
+    if (found != s.windows.end()) s.windows.erase(found);
+}
+
+void WindowRemoved(Display* display, Window window) {
+    WindowGone(display, window);
+    if (!display || display != dps) return;
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lifecycle);
+    bool ours = false;
+    {
+        std::lock_guard<std::mutex> listed(s.windowsLock);
+        for (const Listed& w : s.windows) ours = ours || w.display == dps;
+    }
+    if (!ours) StopThread(s);
+}
+
+bool IsLive(Display* display, Window window) {
+    return IsLive(state(), display, window);
+}
+
+int PumpFromHostIdle() {
+    if (!dps || CurrentDisplay() != dps) return 0;
+    State& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.lastHostIdle = Clock::now();
+        s.hostIdleSeen = true;
+        if (s.reading) {
+            // Not waiting for the hand-over: the thread may be dispatching
+            // an event that calls into the host, which is us.
+            Wake(s);
+            return 0;
+        }
+        s.hostPumping = true;
+    }
+    int dispatched = 0;
+    while (XPending(dps) > 0) {
+        XEvent e;
+        XNextEvent(dps, &e);
+        Dispatch(s, e);
+        ++dispatched;
+    }
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.hostPumping = false;
+    return dispatched;
+}
+
+void BeginModal() {
+    State& s = state();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    ++s.modal;
+    if (s.reading) Wake(s);
+    // A modal loop started from inside a dispatch on the delivery thread
+    // cannot wait for that thread to park: it is that thread.
+    if (!onDeliveryThread) s.changed.wait(lock, [&] { return !s.reading; });
+}
+
+void EndModal() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.modal > 0) --s.modal;
+    s.changed.notify_all();
+}
+
+void Dispatch(XEvent& e) {
+    if (e.xany.display && e.xany.display != dps) {
+        SControl::eventProc(&e);
+        return;
+    }
+    Dispatch(state(), e);
+}
+
+bool NextEvent(Display* display, XEvent& e, const bool& keepWaiting) {
+    while (keepWaiting) {
+        if (XPending(display) > 0) {
+            XNextEvent(display, &e);
+            return true;
+        }
+        pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, kQueueCheck);
+    }
+    return false;
+}
+
+bool ThreadRunning() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lifecycle);
+    return s.thread && s.thread->IsRunning();
+}
+
+bool ThreadReading() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.reading;
+}
+
+}  // namespace delivery
+}  // namespace gui
+}  // namespace vexa
