@@ -9,8 +9,6 @@
 VSTPlugin::VSTPlugin(audioMasterCallback audioMaster, int& loadError)
     : SPlugin(audioMaster, loadError) {
     for (int i = 0; i < kNumPrograms; ++i) programs[i].SetDefaults(i);
-    vexa::midi::ResetNoteTable(activeNotes, kNoteSlots);
-    vexa::midi::ResetNoteTable(heldNotes, kNoteSlots);
     std::memset(static_cast<void*>(&outgoing), 0, sizeof outgoing);
     std::memset(static_cast<void*>(outgoingStorage), 0, sizeof outgoingStorage);
 }
@@ -52,7 +50,8 @@ bool VSTPlugin::NoteCountersMatchTables() {
         active += !activeNotes[i].IsFree();
         held += !heldNotes[i].IsFree();
     }
-    return active == activeCount && held == heldCount;
+    return active == activeCount && held == heldCount && activeNotes.IndexMatchesSlots() &&
+           heldNotes.IndexMatchesSlots();
 }
 
 vexa::midi::noteinfo VSTPlugin::ActiveSlot(int slot) const {

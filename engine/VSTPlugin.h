@@ -24,6 +24,7 @@
 #include "engine/midi/midievent.h"
 #include "engine/midi/midiqueue.h"
 #include "engine/midi/noteinfo.h"
+#include "engine/midi/notetable.h"
 #include "host/SPlugin.h"
 #include "toolkit/threading/SMutex.h"
 
@@ -89,8 +90,9 @@ public:
     void SetReleasePending() { releasePending = true; }
     bool IsReleasePending() const { return releasePending; }
 
-    // True when both counters equal the occupied slots of their tables,
-    // checked under the note lock (for tests and fuzzing).
+    // True when both counters equal the occupied slots of their tables and
+    // each table's index of occupied slots agrees with its slots, checked
+    // under the note lock (for tests and fuzzing).
     bool NoteCountersMatchTables();
 
     // For inspection (tests, diagnostics): the note slots and counters as
@@ -147,8 +149,9 @@ protected:
 
     vexa::midi::midiqueue<kQueueSize> inputQueue;   // audio thread only
     vexa::midi::midiqueue<kQueueSize> outputQueue;  // under the note lock
-    vexa::midi::noteinfo activeNotes[kNoteSlots];
-    vexa::midi::noteinfo heldNotes[kNoteSlots];
+    // Constructed with every slot free (age -1.0).
+    vexa::midi::NoteTable<kNoteSlots> activeNotes;
+    vexa::midi::NoteTable<kNoteSlots> heldNotes;
     int activeCount = 0;
     int heldCount = 0;
     float ageCounter = 0.0f;

@@ -1,6 +1,7 @@
 // The per-block MIDI work: events in, sustain, voice limit, learn, thru and
 // program change, the panic, and the events out; plus the audio pass-through
 // and the suspend/resume states.
+#include <cstddef>
 #include <cstring>
 
 #include "engine/ParameterScale.h"
@@ -29,11 +30,15 @@ constexpr uint8_t kAllSoundOff = 120;
 VstInt32 VSTPlugin::processEvents(VstEvents* events) {
     if (!events) return 0;
     const VstInt32 count = events->numEvents;
+    // Hosts allocate the list with as many entries as it carries, past the
+    // two that VstEvents declares: the entries are read from the list's own
+    // memory, not through the declared array, whose bound they exceed.
+    const VstEvent* const* entries = VstEventEntries(events);
     for (VstInt32 i = 0; i < count; ++i) {
         // A full queue drops every further event, so there is nothing left
         // to read; this also bounds the work for an overlong list.
         if (inputQueue.IsFull()) break;
-        const VstEvent* event = events->events[i];
+        const VstEvent* event = entries[i];
         // Only well-formed MIDI events: a byteSize other than 24 means the
         // record is not the 32 bytes we would copy.
         if (!event || event->type != kVstMidiType || event->byteSize != kVstMidiEventByteSize)
@@ -115,31 +120,30 @@ void VSTPlugin::HandleEvent(midievent& event, RefreshMarks& marks) {
         int limit = CurrentProgram().VoiceLimit();
         vexa::midi::midiNoteOnQueueAdvanced<kQueueSize>(
             event, &outputQueue, &limit, true, IsParameterOn(kKillOnLimit),
-            IsParameterOn(kSustain), activeNotes, heldNotes, &activeCount, &heldCount, ageCounter,
-            kNoteSlots);
+            IsParameterOn(kSustain), activeNotes, heldNotes, &activeCount, &heldCount, ageCounter);
         marks.Add(kCountersChanged);
         return;
     }
 
     if (kind == kNoteOff || kind == kNoteOn) {
         if (!IsParameterOn(kSustain)) {
-            // A Note Off for a note that never sounded at the output is not
-            // passed on.
-            for (vexa::midi::noteinfo& slot : activeNotes) {
-                if (slot.channel != channel || slot.note != data1) continue;
-                slot.Clear();
+            // Every active slot with this note ends, lowest first. A Note Off
+            // for a note that never sounded at the output is not passed on.
+            for (int slot = activeNotes.Find(channel, data1); slot >= 0;
+                 slot = activeNotes.Find(channel, data1, slot + 1)) {
+                activeNotes.Clear(slot);
                 if (activeCount > 0) --activeCount;
                 event.SetMessage(static_cast<uint8_t>(kNoteOff | channel), data1, 0);
                 outputQueue.Push(event);
             }
         } else {
-            const int active = vexa::midi::FindNote(activeNotes, kNoteSlots, channel, data1);
-            if (active >= 0 && vexa::midi::FindNote(heldNotes, kNoteSlots, channel, data1) < 0) {
+            const int active = activeNotes.Find(channel, data1);
+            if (active >= 0 && heldNotes.Find(channel, data1) < 0) {
                 // With the held table full the note is not remembered; it ends
                 // with a later Note Off, the limit or a reset.
-                const int freeSlot = vexa::midi::FindFreeSlot(heldNotes, kNoteSlots);
+                const int freeSlot = heldNotes.FirstFree();
                 if (freeSlot >= 0) {
-                    heldNotes[freeSlot] = activeNotes[active];
+                    heldNotes.Copy(freeSlot, activeNotes[active]);
                     ++heldCount;
                 }
             }
@@ -149,7 +153,7 @@ void VSTPlugin::HandleEvent(midievent& event, RefreshMarks& marks) {
     }
 
     if (kind == kControlChange) {
-        if (midiLearnArmed.exchange(false)) {
+        if (midiLearnArmed.load(std::memory_order_relaxed) && midiLearnArmed.exchange(false)) {
             ApplyParameter(kCcNumber, static_cast<float>(data1) * parameter_scale::kControllerStep,
                            marks);
             return;
@@ -183,32 +187,34 @@ void VSTPlugin::PassOn(const midievent& event) {
 }
 
 void VSTPlugin::ReleaseHeldNotes() {
-    for (vexa::midi::noteinfo& held : heldNotes) {
-        if (held.channel == -1 || held.note == -1) continue;
-        const int32_t channel = held.channel;
-        const int32_t note = held.note;
+    // Held slots in ascending order; each pass clears only its own held slot,
+    // so the walk sees every one that was occupied when it began.
+    for (int h = heldNotes.NextOccupied(0); h >= 0; h = heldNotes.NextOccupied(h + 1)) {
+        const int32_t channel = heldNotes[h].channel;
+        const int32_t note = heldNotes[h].note;
+        if (note == -1) continue;
         outputQueue.Push(midievent::Create(static_cast<uint8_t>(kNoteOff | (channel & 0x0F)),
                                            static_cast<uint8_t>(note & 0x7F), 0));
         // Keys still down but not held keep sounding; these end here.
-        for (vexa::midi::noteinfo& active : activeNotes) {
-            if (active.channel != channel || active.note != note) continue;
-            active.Clear();
+        for (int a = activeNotes.Find(channel, note); a >= 0;
+             a = activeNotes.Find(channel, note, a + 1)) {
+            activeNotes.Clear(a);
             if (activeCount > 0) --activeCount;
         }
-        held.Clear();
+        heldNotes.Clear(h);
         if (heldCount > 0) --heldCount;
     }
 }
 
 void VSTPlugin::ReduceVoices(int limit) {
     while (limit < activeCount) {
-        const int oldest = vexa::midi::FindOldestNote(activeNotes, kNoteSlots, ageCounter);
+        const int oldest = activeNotes.Oldest(ageCounter);
         if (oldest < 0) break;
-        vexa::midi::noteinfo& slot = activeNotes[oldest];
+        const vexa::midi::noteinfo& slot = activeNotes[oldest];
         outputQueue.Push(midievent::Create(static_cast<uint8_t>(kNoteOff | (slot.channel & 0x0F)),
                                            static_cast<uint8_t>(slot.note & 0x7F), 0));
-        vexa::midi::RemoveNote(heldNotes, kNoteSlots, &heldCount, slot.channel, slot.note);
-        slot.Clear();
+        heldNotes.Remove(slot.channel, slot.note, &heldCount);
+        activeNotes.Clear(oldest);
         --activeCount;
     }
 }

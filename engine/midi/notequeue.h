@@ -2,17 +2,47 @@
 //
 // Runs on the audio thread inside the host's processing call: no allocation,
 // no locks (the caller serialises access to the tables and the queue), and
-// only linear scans over the caller's fixed tables.
+// only bounded scans over the caller's fixed tables.
 #pragma once
 
 #include "engine/midi/midievent.h"
 #include "engine/midi/midiqueue.h"
 #include "engine/midi/noteinfo.h"
+#include "engine/midi/notetable.h"
 
 namespace vexa {
 namespace midi {
 
 namespace notequeue_detail {
+
+// The plain tables of the published interface: caller-owned arrays searched
+// by the linear scans of noteinfo.h. NoteTable offers the same operations
+// with lookups that visit only occupied slots; the admission below is written
+// once for both, so the two make the same choices.
+class ArrayTable {
+public:
+    ArrayTable(noteinfo* table, int size) : slots(table), size(size) {}
+    const noteinfo& operator[](int i) const { return slots[i]; }
+    int Find(int channel, int note) const { return FindNote(slots, size, channel, note); }
+    int FirstFree() const { return FindFreeSlot(slots, size); }
+    int Oldest(float ageCounter) const { return FindOldestNote(slots, size, ageCounter); }
+    void Set(int i, int32_t channel, int32_t note, int32_t velocity, float age) {
+        slots[i].Set(channel, note, velocity, age);
+    }
+    void Refresh(int i, int32_t velocity, float age) {
+        slots[i].velocity = velocity;
+        slots[i].age = age;
+    }
+    void Clear(int i) { slots[i].Clear(); }
+    bool Remove(int channel, int note, int* count) {
+        return RemoveNote(slots, size, count, channel, note);
+    }
+    bool RescaleIfDue(float& ageCounter) { return RescaleNoteAgesIfDue(slots, size, ageCounter); }
+
+private:
+    noteinfo* slots;
+    int size;
+};
 
 // Ends the note in `slot` at the output. The received event is reused as the
 // carrier, so the Note Off keeps its sample offset and pass-through fields.
@@ -25,11 +55,69 @@ inline void EmitNoteOff(midievent& event, midiqueue<N>& out, const noteinfo& slo
 
 // A note that ends at the output must not stay held, or the pedal release
 // would send a second Note Off for it.
-template <int N>
-inline void EndActiveNote(midievent& event, midiqueue<N>& out, const noteinfo& slot,
-                          noteinfo* held, int* heldCount, int tableSize) {
+template <int N, class Table>
+inline void EndActiveNote(midievent& event, midiqueue<N>& out, const noteinfo& slot, Table& held,
+                          int* heldCount) {
     EmitNoteOff(event, out, slot);
-    RemoveNote(held, tableSize, heldCount, slot.channel, slot.note);
+    held.Remove(slot.channel, slot.note, heldCount);
+}
+
+// The admission itself, for either kind of table; see midiNoteOnQueueAdvanced.
+template <int N, class Table>
+void AdmitNoteOn(midievent& event, midiqueue<N>& out, int* limit, bool retrigger, bool killOnLimit,
+                 Table& active, Table& held, int* activeCount, int* heldCount, float& ageCounter) {
+    const int ch = event.Status() & 0x0F;
+    const int key = event.Data1() & 0x7F;
+    const int vel = event.Data2() & 0x7F;
+
+    if (*activeCount < *limit) {
+        const int found = active.Find(ch, key);
+        if (found >= 0) {
+            if (!retrigger) return;
+            active.Refresh(found, vel, NextNoteAge(ageCounter));
+            out.Push(event);
+        } else {
+            const int slot = active.FirstFree();
+            if (slot < 0) return;
+            active.Set(slot, ch, key, vel, NextNoteAge(ageCounter));
+            ++*activeCount;
+            out.Push(event);
+        }
+        active.RescaleIfDue(ageCounter);
+        return;
+    }
+
+    if (retrigger) {
+        const int found = active.Find(ch, key);
+        if (found >= 0) {
+            active.Refresh(found, vel, NextNoteAge(ageCounter));
+            out.Push(event);
+            active.RescaleIfDue(ageCounter);
+            return;
+        }
+    }
+
+    if (!killOnLimit) return;
+
+    // The limit may have been lowered since these notes were admitted. Each
+    // pass removes one occupied slot, so this ends after at most tableSize
+    // passes even if *activeCount has drifted from the table.
+    while (*activeCount > *limit) {
+        const int oldest = active.Oldest(ageCounter);
+        if (oldest < 0) break;
+        EndActiveNote(event, out, active[oldest], held, heldCount);
+        active.Clear(oldest);
+        --*activeCount;
+    }
+
+    const int victim = active.Oldest(ageCounter);
+    if (victim < 0) return;
+    EndActiveNote(event, out, active[victim], held, heldCount);
+    active.Set(victim, ch, key, vel, NextNoteAge(ageCounter));
+    event.SetMessage(static_cast<uint8_t>(0x90 | ch), static_cast<uint8_t>(key),
+                     static_cast<uint8_t>(vel));
+    out.Push(event);
+    active.RescaleIfDue(ageCounter);
 }
 
 }  // namespace notequeue_detail
@@ -55,67 +143,30 @@ void midiNoteOnQueueAdvanced(midievent& event, midiqueue<N>* out, int* limit, bo
                              bool killOnLimit, [[maybe_unused]] bool sustainOn, noteinfo* active,
                              noteinfo* held, int* activeCount, int* heldCount, float& ageCounter,
                              int tableSize) {
-    using notequeue_detail::EndActiveNote;
-
     if (out == nullptr || limit == nullptr || active == nullptr || held == nullptr ||
         activeCount == nullptr || heldCount == nullptr || tableSize <= 0 || *limit < 0) {
         return;
     }
+    notequeue_detail::ArrayTable activeTable(active, tableSize);
+    notequeue_detail::ArrayTable heldTable(held, tableSize);
+    notequeue_detail::AdmitNoteOn(event, *out, limit, retrigger, killOnLimit, activeTable,
+                                  heldTable, activeCount, heldCount, ageCounter);
+}
 
-    const int ch = event.Status() & 0x0F;
-    const int key = event.Data1() & 0x7F;
-    const int vel = event.Data2() & 0x7F;
-
-    if (*activeCount < *limit) {
-        const int found = FindNote(active, tableSize, ch, key);
-        if (found >= 0) {
-            if (!retrigger) return;
-            active[found].velocity = vel;
-            active[found].age = NextNoteAge(ageCounter);
-            out->Push(event);
-        } else {
-            const int slot = FindFreeSlot(active, tableSize);
-            if (slot < 0) return;
-            active[slot].Set(ch, key, vel, NextNoteAge(ageCounter));
-            ++*activeCount;
-            out->Push(event);
-        }
-        RescaleNoteAgesIfDue(active, tableSize, ageCounter);
+// The same admission over two NoteTables, whose lookups skip free slots: the
+// same slots are chosen and the same messages emitted as with plain arrays of
+// the same contents.
+template <int N, int S>
+void midiNoteOnQueueAdvanced(midievent& event, midiqueue<N>* out, int* limit, bool retrigger,
+                             bool killOnLimit, [[maybe_unused]] bool sustainOn,
+                             NoteTable<S>& active, NoteTable<S>& held, int* activeCount,
+                             int* heldCount, float& ageCounter) {
+    if (out == nullptr || limit == nullptr || activeCount == nullptr || heldCount == nullptr ||
+        *limit < 0) {
         return;
     }
-
-    if (retrigger) {
-        const int found = FindNote(active, tableSize, ch, key);
-        if (found >= 0) {
-            active[found].velocity = vel;
-            active[found].age = NextNoteAge(ageCounter);
-            out->Push(event);
-            RescaleNoteAgesIfDue(active, tableSize, ageCounter);
-            return;
-        }
-    }
-
-    if (!killOnLimit) return;
-
-    // The limit may have been lowered since these notes were admitted. Each
-    // pass removes one occupied slot, so this ends after at most tableSize
-    // passes even if *activeCount has drifted from the table.
-    while (*activeCount > *limit) {
-        const int oldest = FindOldestNote(active, tableSize, ageCounter);
-        if (oldest < 0) break;
-        EndActiveNote(event, *out, active[oldest], held, heldCount, tableSize);
-        active[oldest].Clear();
-        --*activeCount;
-    }
-
-    const int victim = FindOldestNote(active, tableSize, ageCounter);
-    if (victim < 0) return;
-    EndActiveNote(event, *out, active[victim], held, heldCount, tableSize);
-    active[victim].Set(ch, key, vel, NextNoteAge(ageCounter));
-    event.SetMessage(static_cast<uint8_t>(0x90 | ch), static_cast<uint8_t>(key),
-                     static_cast<uint8_t>(vel));
-    out->Push(event);
-    RescaleNoteAgesIfDue(active, tableSize, ageCounter);
+    notequeue_detail::AdmitNoteOn(event, *out, limit, retrigger, killOnLimit, active, held,
+                                  activeCount, heldCount, ageCounter);
 }
 
 }  // namespace midi

@@ -252,6 +252,17 @@ struct VstEvents {
     VstEvent* events[2];  // numEvents entries in practice
 };
 
+// A list carries numEvents entries in memory that continues past the two the
+// record declares; indexing the declared array beyond them is undefined, so
+// every reader and writer reaches the entries through these.
+inline VstEvent** VstEventEntries(VstEvents* list) {
+    return reinterpret_cast<VstEvent**>(reinterpret_cast<char*>(list) + offsetof(VstEvents, events));
+}
+inline VstEvent* const* VstEventEntries(const VstEvents* list) {
+    return reinterpret_cast<VstEvent* const*>(reinterpret_cast<const char*>(list) +
+                                              offsetof(VstEvents, events));
+}
+
 struct VstMidiEvent {
     VstInt32 type;
     VstInt32 byteSize;

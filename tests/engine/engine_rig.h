@@ -76,11 +76,7 @@ public:
         for (size_t i = 0; i < entries.size(); ++i) slots()[i] = entries[i];
     }
     VstEvents* list() { return reinterpret_cast<VstEvents*>(memory.data()); }
-    // The entries past the two that VstEvents declares.
-    VstEvent** slots() {
-        return reinterpret_cast<VstEvent**>(reinterpret_cast<char*>(memory.data()) +
-                                            offsetof(VstEvents, events));
-    }
+    VstEvent** slots() { return VstEventEntries(list()); }
 
 private:
     std::vector<VstIntPtr> memory;  // VstIntPtr: aligned for the list's pointers

@@ -58,7 +58,7 @@ private:
     void recordMidi(const VstEvents* events) {
         midiSent.emplace_back();
         for (VstInt32 i = 0; i < events->numEvents; ++i) {
-            const VstEvent* event = events->events[i];
+            const VstEvent* event = VstEventEntries(events)[i];
             if (event && event->type == kVstMidiType)
                 midiSent.back().push_back(*reinterpret_cast<const VstMidiEvent*>(event));
         }

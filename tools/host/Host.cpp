@@ -171,8 +171,7 @@ CallbackRecord Host::makeRecord(AEffect* effect, VstInt32 opcode, VstInt32 index
     if (opcode == audioMasterProcessEvents && ptr != nullptr) {
         const VstEvents* events = static_cast<const VstEvents*>(ptr);
         record.eventCount = events->numEvents;
-        // The list is declared with two slots but carries numEvents of them.
-        VstEvent* const* list = events->events;
+        VstEvent* const* list = VstEventEntries(events);
         for (VstInt32 i = 0; i < events->numEvents; ++i) {
             const VstEvent* event = list[i];
             if (event == nullptr || event->type != kVstMidiType) continue;

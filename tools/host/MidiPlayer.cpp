@@ -36,7 +36,7 @@ public:
         list->numEvents = static_cast<VstInt32>(events.size());
         list->reserved = 0;
         for (std::size_t i = 0; i < events.size(); ++i) {
-            list->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
+            VstEventEntries(list)[i] = reinterpret_cast<VstEvent*>(&events[i]);
         }
         return list;
     }

@@ -101,7 +101,7 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
             const VstEvents* events = static_cast<const VstEvents*>(ptr);
             ++fx->eventLists;
             if (events->numEvents > fx->longestEventList) fx->longestEventList = events->numEvents;
-            VstEvent* const* list = events->events;
+            VstEvent* const* list = VstEventEntries(events);
             for (VstInt32 i = 0; i < events->numEvents; ++i) {
                 if (list[i]->type != kVstMidiType) continue;
                 VstMidiEvent midi;
@@ -159,7 +159,7 @@ void echoPendingEvents(FakeEffect* fx) {
     std::vector<char> storage(sizeof(VstEvents) + pointers.size() * sizeof(VstEvent*));
     VstEvents* events = reinterpret_cast<VstEvents*>(storage.data());
     events->numEvents = static_cast<VstInt32>(pointers.size());
-    std::memcpy(events->events, pointers.data(), pointers.size() * sizeof(VstEvent*));
+    std::memcpy(VstEventEntries(events), pointers.data(), pointers.size() * sizeof(VstEvent*));
     callHost(fx, audioMasterProcessEvents, 0, 0, events);
     fx->pending.clear();
 }
