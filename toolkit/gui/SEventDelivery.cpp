@@ -12,6 +12,7 @@
 #include "host/globals.h"
 #include "toolkit/gui/SControl.h"
 #include "toolkit/threading/SThread.h"
+#include "toolkit/threading/Immortal.h"
 
 namespace vexa {
 namespace gui {
@@ -63,8 +64,7 @@ struct State {
 // Never destroyed: it must outlive every static object whose destructor
 // may still destroy a window. Unloading stops the thread (CloseAtUnload).
 State& state() {
-    static State* instance = new State;
-    return *instance;
+    return threading::Immortal<State>();
 }
 
 bool MustPark(State& s) {
@@ -174,13 +174,14 @@ __attribute__((destructor)) void CloseAtUnload() {
         if (fd >= 0) close(fd);
         fd = -1;
     }
+    std::lock_guard<std::mutex> lock(s.windowsLock);
+    std::vector<Listed>().swap(s.windows);
 }
 
 }  // namespace
 
 std::recursive_mutex& DispatchLock() {
-    static std::recursive_mutex* lock = new std::recursive_mutex;
-    return *lock;
+    return threading::Immortal<std::recursive_mutex>();
 }
 
 void WindowAdded(Display* display, Window window) {

@@ -1,4 +1,5 @@
 #include "toolkit/threading/SThread.h"
+#include "toolkit/threading/Immortal.h"
 
 #include <sched.h>
 #include <unistd.h>
@@ -79,8 +80,7 @@ struct Registry {
 };
 
 Registry& registry() {
-    static Registry* instance = new Registry;
-    return *instance;
+    return Immortal<Registry>();
 }
 
 void Forget(const std::shared_ptr<SThread::Control>& control) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/threading/SThread.h"
+#include "toolkit/threading/Immortal.h"
 
 namespace vexa {
 namespace threading {
@@ -35,8 +36,21 @@ struct IdleState {
 // Never destroyed: unloading stops the thread through StopAllThreads, and
 // idle timers destroyed late must still find the state.
 IdleState& state() {
-    static IdleState* instance = new IdleState;
-    return *instance;
+    return Immortal<IdleState>();
+}
+
+// Unloading: the idle thread (already stopped with every other thread)
+// lets go of its record, and the list's storage goes back to the heap; a
+// late removal then finds an empty list.
+__attribute__((destructor)) void ReleaseIdleStateAtUnload() {
+    IdleState& s = state();
+    {
+        std::lock_guard<std::mutex> lifecycle(s.lifecycle);
+        s.idlethread.Cancel();
+        s.idletimerrunning = false;
+    }
+    std::lock_guard<std::mutex> lock(s.mutex);
+    std::vector<SIdleData>().swap(s.idledata);
 }
 
 thread_local bool onIdleThread = false;

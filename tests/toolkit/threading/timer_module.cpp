@@ -6,6 +6,10 @@
 #include "toolkit/threading/STimer.h"
 #include "toolkit/threading/STimerIdle.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 void (*tickCallback)() = nullptr;
@@ -33,4 +37,10 @@ extern "C" __attribute__((visibility("default"))) void StartTimers(void (*tick)(
     control->CreateTimer(1, true);
     control->CreateIdleTimer(1, false);
     control->CreateIdleFunction(&idle, nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // Left open on purpose, as a host that unloads the plug-in without
+    // closing its editor leaves them: not a leak of the toolkit's.
+    __lsan_ignore_object(window);
+    __lsan_ignore_object(control);
+#endif
 }
