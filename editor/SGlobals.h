@@ -1,8 +1,8 @@
 // Per-instance record handed to every control of one instance's editor.
 //
 // Holds the id counter, the effect name and directory texts, the host window
-// and cursor of the open editor, and the lock; the random-name generator
-// comes with the editor's window naming.
+// and cursor of the open editor, the lock, and the generator that makes the
+// names of the editor's windows unique.
 #pragma once
 
 #include <atomic>
@@ -10,6 +10,7 @@
 
 #include <X11/Xlib.h>
 
+#include "editor/SRandomMarsaglia.h"
 #include "toolkit/data/datastring.h"
 #include "toolkit/threading/SMutex.h"
 
@@ -21,15 +22,22 @@ class SCursor;
 
 class SGlobals {
 public:
-    SGlobals() = default;
+    // Seeds the generator from the time-stamp counter, read after a short
+    // sleep so that instances made back to back still differ.
+    SGlobals();
     SGlobals(const SGlobals&) = delete;
     SGlobals& operator=(const SGlobals&) = delete;
+
+    // Sets effectName to the file name (with its extension) and directory
+    // to the directory of the path text `binaryPath` points at; nothing
+    // while it is null.
+    void SetBinaryData();
 
     std::atomic<int32_t> counter{0};
     vexa::data::datastring<32, char> effectName;
     vexa::data::datastring<32, char> directory;
     void* reserved = nullptr;
-    // Locates the plug-in file's path, for SetBinaryData.
+    // The plug-in file's path text, for SetBinaryData.
     void* binaryPath = nullptr;
     // The host window the editor is open in; 0 while closed.
     Window parentWindow = 0;
@@ -37,4 +45,5 @@ public:
     // The editor's cursor while it is open; not owned here.
     vexa::gui::SCursor* cursor = nullptr;
     vexa::threading::SMutexOS lock;
+    vexa::math::random::generator::SRandomMarsaglia random;
 };

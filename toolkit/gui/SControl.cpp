@@ -207,7 +207,6 @@ void SControl::PublishAddress() {
 void SControl::CreateContexts() {
     delete drawing;
     drawing = new context::SDrawing(this, globals);
-    drawing->InitDrawing(this, nullptr);
     delete input;
     input = new context::SInput;
 }

@@ -23,6 +23,7 @@ class SMutexID;
 }  // namespace threading
 namespace gui {
 namespace context {
+class SDrawBitmap;
 class SDrawing;
 class SDrawDevice;
 class SInput;
@@ -30,7 +31,6 @@ class SInput;
 
 class SToolTip;
 class SToolTipData;
-class SDrawBitmap;
 class SDataRaw;
 
 // Passed by address only; nothing in the program creates one.
@@ -139,7 +139,7 @@ public:
     virtual void DrawArea(unsigned) {}
     virtual void DrawOutlines(const Rectangle& r);
     virtual void DrawBorder(const Rectangle& r);
-    virtual void SetBitmaps(SDrawBitmap*, SDrawBitmap*) {}
+    virtual void SetBitmaps(context::SDrawBitmap*, context::SDrawBitmap*) {}
     virtual void MousePosition(int x, int y);
     virtual bool* MouseState();
     virtual void MouseStateChanged(bool* state, int index) {}

@@ -10,6 +10,7 @@
 #include <X11/extensions/shape.h>
 
 #include "editor/SGlobals.h"
+#include "editor/SStaticData.h"
 #include "host/globals.h"
 #include "toolkit/gui/SControl.h"
 #include "toolkit/gui/context/SDrawing.h"
@@ -19,10 +20,17 @@ namespace gui {
 
 namespace {
 
-// Colours of the shared table that the default painting uses (black and
-// blue). Allocated here until the shared colour table is filled at load.
-int TableColour(int index) {
-    return index == 10 ? SCOL(0, 0, 255) : SCOL(0, 0, 0);
+// The shared colour table's entries that the default painting uses.
+constexpr int kBlack = 20;
+constexpr int kBlue = 10;
+
+// The shared pen of a table colour, found or added once.
+context::SDrawPen* SharedPen(int index) {
+    return statdata.pens.FindColour(statdata.colours[index]);
+}
+
+context::SDrawBrush* SharedBrush(int index) {
+    return statdata.FindBrush(statdata.colours[index]);
 }
 
 }  // namespace
@@ -91,21 +99,16 @@ void SControl::Draw(const Rectangle& r) {
     if (!drawing) return;
     drawing->DrawBackground(r, false);
     if (style & kStyleFrame) {
-        context::SDrawPen framePen(TableColour(20), 1, false);
-        context::SDrawBrush frameBrush(TableColour(20), -1);
-        drawing->SetPen(&framePen);
-        drawing->SetBrush(&frameBrush);
+        drawing->SetPen(SharedPen(kBlack));
+        drawing->SetBrush(SharedBrush(kBlack));
         drawing->FillRect(r.left, r.top, r.right, r.top + 10);
         drawing->FillRect(r.left, r.top, r.left + 10, r.bottom);
         drawing->FillRect(r.right - 10, r.top, r.right, r.bottom);
         drawing->FillRect(r.left, r.bottom - 10, r.right, r.bottom);
-        context::SDrawPen markPen(TableColour(10), 1, false);
-        context::SDrawBrush markBrush(TableColour(10), -1);
-        drawing->SetPen(&markPen);
+        drawing->SetPen(SharedPen(kBlue));
         drawing->DrawRect(r);
-        drawing->SetBrush(&markBrush);
+        drawing->SetBrush(SharedBrush(kBlue));
         drawing->FillRect(r.left + 1, r.top + 1, r.left + 10, r.top + 10);
-        drawing->SetBrush(nullptr);
     }
     DrawOutlines(r);
 }
@@ -114,19 +117,15 @@ void SControl::DrawOutlines(const Rectangle& r) {
     if (!(style & kStyleOutline) || !drawing) return;
     bool enabledHere = (state.load() & kStateEnabled) &&
                        (!parent || parent->Enabled() || enableOverride);
-    context::SDrawPen pen(drawing->GetFrameColour(enabledHere, false), 1, false);
-    drawing->SetPen(&pen);
+    drawing->SetPen(statdata.pens.FindColour(drawing->GetFrameColour(enabledHere, false)));
     drawing->DrawRect(r);
 }
 
 void SControl::DrawBorder(const Rectangle& r) {
     if (!(style & kStyleFramed) || !drawing) return;
-    context::SDrawPen pen(TableColour(20), 1, false);
-    context::SDrawBrush brush(TableColour(20), -1);
-    drawing->SetPen(&pen);
-    drawing->SetBrush(&brush);
+    drawing->SetPen(SharedPen(kBlack));
+    drawing->SetBrush(SharedBrush(kBlack));
     drawing->FillRect(r);
-    drawing->SetBrush(nullptr);
 }
 
 void SControl::SetRoundShape(bool rounded) {

@@ -89,7 +89,7 @@ void SCursor::CreateDefault() {
     blank = 0;
 }
 
-void SCursor::Create(SDrawBitmap*, SDrawBitmap*, int, int) {
+void SCursor::Create(context::SDrawBitmap*, context::SDrawBitmap*, int, int) {
     blank = 0;
 }
 

@@ -6,8 +6,9 @@
 
 namespace vexa {
 namespace gui {
-
+namespace context {
 class SDrawBitmap;
+}
 
 class SCursor {
 public:
@@ -26,7 +27,7 @@ public:
     void CreateDefault();
     // A cursor from two bitmaps; deletes both. Needs the drawing work's
     // bitmaps: until they exist it makes no cursor.
-    void Create(SDrawBitmap* image, SDrawBitmap* mask, int hotX, int hotY);
+    void Create(context::SDrawBitmap* image, context::SDrawBitmap* mask, int hotX, int hotY);
 
     unsigned type = 0;
     Window window = 0;

@@ -1,67 +1,53 @@
 #include "toolkit/gui/context/SDrawing.h"
 
+#include "editor/SStaticData.h"
 #include "host/globals.h"
 #include "toolkit/gui/SControl.h"
 
 namespace vexa {
 namespace gui {
-
-int SCOL(int r, int g, int b) {
-    Display* display = CurrentDisplay();
-    if (!display) return 0;
-    XColor colour{};
-    colour.red = static_cast<unsigned short>(r << 8);
-    colour.green = static_cast<unsigned short>(g << 8);
-    colour.blue = static_cast<unsigned short>(b << 8);
-    colour.flags = 1;
-    XAllocColor(display, XDefaultColormap(display, 0), &colour);
-    return static_cast<int>(colour.pixel);
-}
-
 namespace context {
 
-SDrawDevice::SDrawDevice(Drawable drawable) : drawable(drawable) {
-    if (Display* display = CurrentDisplay()) gc = XCreateGC(display, drawable, 0, nullptr);
+namespace {
+unsigned long Pixel(int colour) {
+    return static_cast<unsigned long>(static_cast<unsigned>(colour));
 }
+}  // namespace
 
-SDrawDevice::~SDrawDevice() {
-    if (Display* display = CurrentDisplay()) {
-        XFlush(display);
-        if (gc) XFreeGC(display, gc);
-    }
-    gc = nullptr;
-    drawable = 0;
+SDrawing::SDrawing() = default;
+
+SDrawing::SDrawing(SControl* owner, SGlobals* instance) : control(owner), globals(instance) {
+    if (control && control->window) device = new SDrawDevice(control->window);
+    const int white = SCOL(255, 255, 255);
+    const int black = SCOL(0, 0, 0);
+    foreground = foregroundNormal = foregroundAlt = textNormal = textAlt = white;
+    background = backgroundNormal = backgroundAlt = parentBackground = black;
+    frame1 = frame3 = black;
+    frame2 = SCOL(138, 145, 150);
 }
-
-void SDrawDevice::SetPen(SDrawPen* pen) {
-    Display* display = CurrentDisplay();
-    if (!pen || !gc || !display) return;
-    XSetLineAttributes(display, gc, static_cast<unsigned>(pen->width),
-                       pen->dashed ? LineOnOffDash : LineSolid, CapNotLast, JoinRound);
-    XSetForeground(display, gc, static_cast<unsigned long>(static_cast<unsigned>(pen->colour)));
-}
-
-void SDrawDevice::SetBrush(SDrawBrush* brush) {
-    Display* display = CurrentDisplay();
-    if (!brush || !gc || !display) return;
-    XSetForeground(display, gc, static_cast<unsigned long>(static_cast<unsigned>(brush->Effective())));
-}
-
-SDrawing::SDrawing(SControl* control, SGlobals* globals) : control(control), globals(globals) {}
 
 SDrawing::~SDrawing() {
     CleanDrawing();
+    if (lock.IsLocked()) lock.Unlock();
 }
 
-void SDrawing::InitDrawing(SControl* newControl, SDrawing*) {
+void SDrawing::InitDrawing(SControl* owner, SDrawing*) {
     CleanDrawing();
-    control = newControl;
+    control = owner;
     if (control && control->window) device = new SDrawDevice(control->window);
 }
 
 void SDrawing::CleanDrawing() {
     delete device;
     device = nullptr;
+}
+
+bool SDrawing::Target(Display*& display, GC& gc, Drawable& drawable) {
+    display = CurrentDisplay();
+    if (!display || !device) return false;
+    gc = device->Get();
+    drawable = device->GetDrawable();
+    return gc && drawable;
 }
 
 void SDrawing::SetColours(int bg, int bgAlt, int parentBg, int fg, int fgAlt, int text, int textA) {
@@ -88,8 +74,7 @@ void SDrawing::SetBackground(int pixel, bool alternative) {
 void SDrawing::SetForegroundColour(bool alternative) {
     foreground = alternative ? foregroundAlt : foregroundNormal;
     Display* display = CurrentDisplay();
-    if (device && device->Get() && display)
-        XSetForeground(display, device->Get(), static_cast<unsigned long>(static_cast<unsigned>(foreground)));
+    if (display && device && device->Get()) XSetForeground(display, device->Get(), Pixel(foreground));
 }
 
 int SDrawing::GetFrameColour(bool a, bool b) const {
@@ -103,26 +88,37 @@ void SDrawing::SetFrameColour(int c1, int c3, int c2) {
     frame2 = c2;
 }
 
+void SDrawing::SetFillMode(int rule) {
+    previousFillRule = fillRule;
+    fillRule = rule;
+    Display* display = CurrentDisplay();
+    if (display && device && device->Get()) XSetFillRule(display, device->Get(), rule);
+}
+
+void SDrawing::SetFillStyle(int style) {
+    fillStyle = style;
+    Display* display = CurrentDisplay();
+    if (display && device && device->Get()) XSetFillStyle(display, device->Get(), style);
+}
+
+void SDrawing::SetLogic(int index) {
+    static const int functions[15] = {
+        GXclear, GXxor,         GXinvert,       GXorReverse, GXandReverse,
+        GXand,   GXor,          GXandInverted,  GXnoop,      GXnor,
+        GXequiv, GXcopyInverted, GXorInverted,  GXnand,      GXset,
+    };
+    logic = index;
+    Display* display = CurrentDisplay();
+    if (!display || !device || !device->Get()) return;
+    XSetFunction(display, device->Get(), index >= 0 && index < 15 ? functions[index] : GXcopy);
+}
+
 void SDrawing::DrawBackground(const Rectangle& r, bool parent) {
+    const int colour = parent ? parentBackground : background;
     if (!globals) return;
-    SDrawBrush fill(parent ? parentBackground : background, -1);
-    SetBrush(&fill);
+    if (device) device->SetPen(statdata.pens.FindColour(colour));
+    SetBrush(statdata.brushes.FindColour(colour));
     FillRect(r);
-    brush = nullptr;
-}
-
-void SDrawing::DrawRect(int x1, int y1, int x2, int y2) {
-    Display* display = CurrentDisplay();
-    if (!device || !device->Get() || !display) return;
-    XDrawRectangle(display, device->GetDrawable(), device->Get(), x1, y1,
-                   static_cast<unsigned>(x2 - x1 - 1), static_cast<unsigned>(y2 - y1 - 1));
-}
-
-void SDrawing::FillRect(int x1, int y1, int x2, int y2) {
-    Display* display = CurrentDisplay();
-    if (!device || !device->Get() || !display) return;
-    XFillRectangle(display, device->GetDrawable(), device->Get(), x1, y1,
-                   static_cast<unsigned>(x2 - x1), static_cast<unsigned>(y2 - y1));
 }
 
 void SDrawing::SetPen(SDrawPen* pen) {
@@ -137,9 +133,15 @@ void SDrawing::SetBrush(SDrawBrush* newBrush) {
 void SDrawing::SetTextColour(int colour, bool alternative) {
     (alternative ? textAlt : textNormal) = colour;
     Display* display = CurrentDisplay();
-    if (device && device->Get() && display)
-        XSetForeground(display, device->Get(), static_cast<unsigned long>(static_cast<unsigned>(colour)));
+    if (display && device && device->Get()) XSetForeground(display, device->Get(), Pixel(colour));
 }
+
+void SDrawing::SetFont(SDrawFont* newFont) {
+    font = newFont;
+    if (font && device) device->SetFont(font);
+}
+
+SDrawingAGG::~SDrawingAGG() = default;
 
 }  // namespace context
 }  // namespace gui

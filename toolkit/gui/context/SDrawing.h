@@ -1,15 +1,25 @@
-// The drawing context a control draws through: one X graphics context on the
-// control's window, the control's colour slots and the lock that keeps one
-// drawing call whole.
+// The drawing context a control draws through: one X graphics context bound
+// to one device, the control's colour slots, the current pen, brush and
+// font, and the primitives in corner coordinates (outlines cover x1..x2-1,
+// fills x1..x2). The device can be swapped for a memory device to draw off
+// screen; whoever swaps takes the lock for the whole swap-draw-restore.
 //
-// This is the part the controls and the event dispatch need: colours, the
-// background fill and rectangles. Text, fonts, bitmaps, memory devices and
-// the other primitives are added by the drawing work; that work also moves
-// the pens and brushes onto the shared lists.
+// Shapes and bitmaps are in SDrawingShapes.cpp, text in SDrawingText.cpp,
+// turned text in SDrawingTurned.cpp.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
+
+#include "toolkit/data/datastring.h"
+#include "toolkit/gui/context/SColour.h"
+#include "toolkit/gui/context/SDrawBitmap.h"
+#include "toolkit/gui/context/SDrawBrush.h"
+#include "toolkit/gui/context/SDrawDevice.h"
+#include "toolkit/gui/context/SDrawFont.h"
+#include "toolkit/gui/context/SDrawImage.h"
+#include "toolkit/gui/context/SDrawPen.h"
 #include "toolkit/math/geom/Point.h"
 #include "toolkit/math/geom/Rectangle.h"
 #include "toolkit/threading/SMutex.h"
@@ -20,58 +30,31 @@ namespace vexa {
 namespace gui {
 class SControl;
 
-// An X pixel for 8-bit colour components, allocated in the default colour
-// map of screen 0. Every call allocates anew.
-int SCOL(int r, int g, int b);
-
 namespace context {
 
-class SDrawPen {
-public:
-    SDrawPen(int colour, int width, bool dashed) : width(width), dashed(dashed), colour(colour) {}
-    int width;
-    bool dashed;
-    int colour;
-};
+// Paths are not drawn; the type exists for the path operations' signatures.
+class SDrawPath;
 
-class SDrawBrush {
-public:
-    SDrawBrush(int colour, int style) : style(style), colour(colour) {}
-    int Effective() const { return style == -1 ? colour : secondColour; }
-    int style;
-    int colour;
-    int secondColour = 0;
-};
-
-// A window drawable and its graphics context. Never destroys the drawable.
-class SDrawDevice {
-public:
-    SDrawDevice() = default;
-    explicit SDrawDevice(Drawable drawable);
-    virtual ~SDrawDevice();
-    SDrawDevice(const SDrawDevice&) = delete;
-    SDrawDevice& operator=(const SDrawDevice&) = delete;
-
-    virtual GC Get() { return gc; }
-    virtual Drawable GetDrawable() { return drawable; }
-    void SetPen(SDrawPen* pen);
-    void SetBrush(SDrawBrush* brush);
-
-private:
-    Drawable drawable = 0;
-    GC gc = nullptr;
-};
+// Text alignment bits; a clear pair centres on that axis.
+enum SAlign { kAlignLeft = 1, kAlignTop = 2, kAlignRight = 4, kAlignBottom = 8 };
 
 class SDrawing {
 public:
+    using Point = math::geom::Point<int, 2>;
     using Rectangle = math::geom::Rectangle<int, 2>;
+    using Text = data::datastring<32, char>;
 
+    // No device, control or globals, and no colours.
+    SDrawing();
+    // A device on the control's window and the default colours: white
+    // foreground and text, black backgrounds.
     SDrawing(SControl* control, SGlobals* globals);
     virtual ~SDrawing();
     SDrawing(const SDrawing&) = delete;
     SDrawing& operator=(const SDrawing&) = delete;
 
     virtual SDrawDevice* GetDevice() { return device; }
+    // Replaces the device without destroying the old one.
     virtual void SetDevice(SDrawDevice* newDevice) { device = newDevice; }
     // A new device on the control's window; the old one is destroyed.
     virtual void InitDrawing(SControl* control, SDrawing*);
@@ -89,28 +72,136 @@ public:
     virtual int GetForegroundColour() const { return foreground; }
     virtual int GetFrameColour(bool a, bool b) const;
     virtual void SetFrameColour(int c1, int c3, int c2);
+    virtual void SetFillMode(int rule);
+    virtual int GetFillMode() const { return fillRule; }
+    virtual void SetFillStyle(int style);
+    virtual int GetFillStyle() const { return fillStyle; }
+    // Raster operation by index; anything outside 0..14 is a plain copy.
+    virtual void SetLogic(int index);
 
-    // Fills `r` with the current (or the parent's) background; nothing
-    // without the instance's shared resources.
+    // Fills `r` with the current (or the parent's) background, with the pen
+    // and brush of that colour from the shared lists; nothing without the
+    // instance's globals.
     virtual void DrawBackground(const Rectangle& r, bool parent);
-    // Outline covering columns x1..x2-1 and rows y1..y2-1.
+
+    virtual void DrawPoint(int x, int y);
+    virtual void DrawPoint(const Point& p);
+    virtual void DrawLine(int x1, int y1, int x2, int y2);
+    virtual void DrawLine(const Point& a, const Point& b);
     virtual void DrawRect(int x1, int y1, int x2, int y2);
-    void DrawRect(const Rectangle& r) { DrawRect(r.left, r.top, r.right, r.bottom); }
-    // Fill of width x2 - x1 and height y2 - y1, one wider than an outline.
+    virtual void DrawRect(const Point& a, const Point& b);
+    virtual void DrawRect(const Rectangle& r);
+    virtual void DrawRoundedRect(int x1, int y1, int x2, int y2, int ew, int eh);
+    virtual void DrawRoundedRect(const Point& a, const Point& b, int ew, int eh);
+    virtual void DrawRoundedRect(const Rectangle& r, int ew, int eh);
+
+    // Text with its top-left corner at the point.
+    virtual void DrawText(const char* text, int x, int y);
+    virtual void DrawText(const char* text, const Point& p);
+    virtual void DrawText(Text& text, int x, int y);
+    virtual void DrawText(Text& text, const Point& p);
+    // One line aligned in the box by `flags`, moved by `offset`; not clipped.
+    virtual void DrawLabel(const char* text, Rectangle box, int flags, const Point& offset);
+    virtual void DrawLabel(Text& text, Rectangle box, int flags, const Point& offset);
+    // Fills the box with `colour`, then centres the text in it.
+    virtual void DrawLabelRect(const char* text, const Rectangle& box, int colour, const Point& offset);
+    virtual void DrawLabelRect(Text& text, const Rectangle& box, int colour, const Point& offset);
+    // Text turned by `angle` degrees counter-clockwise.
+    virtual void DrawRotatedText(const char* text, Rectangle box, int angle, int flags,
+                                 const Point& offset);
+    virtual void DrawRotatedText(Text& text, Rectangle box, int angle, int flags, const Point& offset);
+    // Text reading bottom to top.
+    virtual void DrawVerticalLabel(const char* text, Rectangle box, int, int flags,
+                                   const Point& offset, bool, bool, const char*);
+    virtual void DrawVerticalLabel(Text& text, Rectangle box, int, int flags, const Point& offset,
+                                   bool, bool, const char*);
+
+    // One digit 0..9 as thin seven-segment strokes in a 5 x 7 cell.
+    virtual void DrawPixelNumber(int x, int y, int digit);
+    virtual void DrawPixelNumber(const Point& p, int digit);
+    virtual void DrawVerticalPixelNumber(int, int, int, bool) {}
+    virtual void DrawVerticalPixelNumber(const Point&, int, bool) {}
+    virtual void DrawPixelLabel(const char*, const Point&) {}
+    virtual void DrawVerticalPixelLabel(const char*, const Point&) {}
+
+    virtual void DrawEllipse(int x1, int y1, int x2, int y2);
+    virtual void DrawChord(int x1, int y1, int x2, int y2, int start, int extent);
+    virtual void DrawPie(int x1, int y1, int x2, int y2, int start, int extent);
+    virtual void DrawArc(int, int, int, int, int, int) {}
+    virtual void DrawBezier(const Point*, int) {}
+    // An open polyline; nothing for fewer than two points.
+    virtual void DrawPoly(Point* points, int count);
+
     virtual void FillRect(int x1, int y1, int x2, int y2);
-    void FillRect(const Rectangle& r) { FillRect(r.left, r.top, r.right, r.bottom); }
+    virtual void FillRect(const Point& a, const Point& b);
+    virtual void FillRect(const Rectangle& r);
+    virtual void FillRoundedRect(int x1, int y1, int x2, int y2, int ew, int eh);
+    virtual void FillRoundedRect(const Point& a, const Point& b, int ew, int eh);
+    virtual void FillRoundedRect(const Rectangle& r, int ew, int eh);
+    virtual void FillEllipse(int x1, int y1, int x2, int y2);
+    virtual void FillChord(int x1, int y1, int x2, int y2, int start, int extent);
+    virtual void FillPie(int x1, int y1, int x2, int y2, int start, int extent);
+    virtual void FillPoly(Point* points, int count);
+
+    virtual void PathStart() {}
+    virtual void PathStroke(SDrawPath*) {}
+    virtual void PathFill(SDrawPath*) {}
+    virtual void PathStrokeFill(SDrawPath*) {}
+    virtual void PathEnd() {}
+
+    // Bitmaps reach the screen through memory devices and DrawMemory.
+    virtual void DrawBitmap(SDrawBitmap*, int, int, int, int, bool, SDrawBitmapMask*) {}
+    virtual void DrawBitmap(SDrawBitmap* bitmap, const Rectangle& r, bool flag, SDrawBitmapMask* mask);
+
+    // Copies source area (sx1, sy1)-(sx2, sy2) to (dx, dy) with the source
+    // device's GC. The trailing arguments of the other forms are ignored.
+    virtual void DrawMemory(SDrawDevice* source, int dx, int dy, int sx1, int sy1, int sx2, int sy2);
+    virtual void DrawMemory(SDrawDevice* source, const Point& destination, const Rectangle& area);
+    virtual void DrawMemory(SDrawDevice* source, int dx, int dy, int sx1, int sy1, int sx2, int sy2,
+                            unsigned char);
+    virtual void DrawMemory(SDrawDevice* source, const Point& destination, const Rectangle& area,
+                            unsigned char);
+    virtual void DrawMemory(SDrawDevice* source, int dx, int dy, int sx1, int sy1, int sx2, int sy2,
+                            int, SDrawBitmapMask*);
+    virtual void DrawMemory(SDrawDevice* source, const Point& destination, const Rectangle& area,
+                            int, SDrawBitmapMask*);
+    // Puts the image's `source` area at the corner of `destination`.
+    virtual void DrawImage(SDrawImage* image, const Rectangle& source, const Rectangle& destination);
 
     void SetPen(SDrawPen* pen);
+    // Stores the brush and makes its colour the foreground.
     void SetBrush(SDrawBrush* brush);
     void SetTextColour(int colour, bool alternative);
+    // Null disables text output.
+    void SetFont(SDrawFont* font);
+    int GetTextColour(bool alternative) const { return alternative ? textAlt : textNormal; }
+    // Width of `text` and the font's ascent + descent; 0 x 0 for empty text
+    // or no font. Either output may be null.
+    void GetTextDimensions(const char* text, int* width, int* height, SDrawFont* font);
 
+    SDrawFont* GetFont() const { return font; }
+    SDrawBrush* GetBrush() const { return brush; }
+    SControl* GetControl() const { return control; }
+    SGlobals* GetGlobals() const { return globals; }
+    int GetLogic() const { return logic; }
     threading::SMutexID& Lock() { return lock; }
 
 private:
+    // The display and the device's GC and drawable, or false when any is
+    // missing.
+    bool Target(Display*& display, GC& gc, Drawable& drawable);
+    // Whether text can be drawn: a current font with a record, and text.
+    bool CanDrawText(const char* text) const;
+    // Draws `length` characters aligned in the box.
+    void Label(const char* text, int length, Rectangle box, int flags, const Point& offset);
+    // Fills through a one-bit stipple of the text turned by `angle`.
+    void Turned(const char* text, Rectangle box, int angle, bool vertical, int flags,
+                const Point& offset);
+
     SDrawDevice* device = nullptr;
-    SControl* control;
-    SGlobals* globals;
-    void* font = nullptr;
+    SControl* control = nullptr;
+    SGlobals* globals = nullptr;
+    SDrawFont* font = nullptr;
     SDrawBrush* brush = nullptr;
     threading::SMutexID lock;
     int background = 0;
@@ -129,6 +220,17 @@ private:
     int previousFillRule = 0;
     int fillStyle = 0;
     int logic = 15;
+};
+
+// A context for an anti-aliased back end that was never written: every
+// operation is SDrawing's.
+class SDrawingAGG : public SDrawing {
+public:
+    SDrawingAGG(int, SGlobals*, SDrawing*) {}
+    ~SDrawingAGG() override;
+
+    uint32_t word1 = 0;
+    uint32_t word2 = 0;
 };
 
 }  // namespace context

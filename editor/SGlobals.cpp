@@ -1,0 +1,27 @@
+#include "editor/SGlobals.h"
+
+#include <x86intrin.h>
+
+#include <cstring>
+
+#include "toolkit/data/path.h"
+#include "toolkit/threading/SThread.h"
+
+SGlobals::SGlobals() {
+    random.Seed(vexa::math::random::generator::SRandomMarsaglia::kDefaultSeed);
+    (void)__rdtsc();
+    vexa::threading::SThread::Sleep(3);
+    random.Seed(static_cast<unsigned>(__rdtsc() & 0xffffffffu));
+}
+
+void SGlobals::SetBinaryData() {
+    const char* path = static_cast<const char*>(binaryPath);
+    if (!path) return;
+    const char* slash = std::strrchr(path, '/');
+    effectName.Clear(false);
+    effectName.Append(slash ? slash + 1 : path);
+    char folder[512] = {};
+    vexa::data::path::ExtractDirectory(path, folder, sizeof folder);
+    directory.Clear(false);
+    directory.Append(folder);
+}

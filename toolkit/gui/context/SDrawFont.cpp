@@ -1,0 +1,103 @@
+#include "toolkit/gui/context/SDrawFont.h"
+
+#include "host/globals.h"
+#include "toolkit/gui/SControl.h"
+
+namespace vexa {
+namespace gui {
+namespace context {
+
+namespace {
+const char* const kTail = "-*-*-*-*-*-iso8859-1";
+const char* const kLastResort = "-adobe-helvetica-bold-r-normal--34-*-*-*-*-*-iso8859-1";
+
+// Loads a font by name. A name the server does not know raises an X error,
+// which the process-wide default handler would answer by ending the host,
+// so the load runs under the toolkit's reporting handler; the font then has
+// neither record nor id, and text with it draws nothing.
+void Load(Display* display, const char* name, Font& id, XFontStruct*& record) {
+    SControl::xerror = false;
+    XErrorHandler previous = XSetErrorHandler(SControl::errorHandler);
+    id = XLoadFont(display, name);
+    record = XQueryFont(display, id);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (!record) id = 0;
+}
+}  // namespace
+
+SDrawFont::SDrawFont(bool) {
+    Display* display = CurrentDisplay();
+    if (!display) return;
+    fontId = XGContextFromGC(DefaultGC(display, DefaultScreen(display)));
+    record = XQueryFont(display, fontId);
+    // The id names the default GC, not a font we loaded: it is not ours to
+    // unload.
+    loaded = false;
+}
+
+SDrawFont::SDrawFont(int requested, bool isBold, bool isItalic, bool, const char* family)
+    : size(requested), bold(isBold), italic(isItalic) {
+    Display* display = CurrentDisplay();
+    const int n = requested + (requested >> 2);
+    if (family) {
+        name.Append("-").Append(family).Append("-").Append(bold ? "bold-" : "medium-");
+        name.Append(italic ? "i-" : "r-").Append(bold ? "bold" : "normal").Append("--");
+        name.Append(32, "%d", n).Append(kTail);
+        LoadNamed(display);
+        return;
+    }
+    if (n <= 7) {
+        name.Append("-misc-fixed-medium-r-*--").Append(32, "%d", n).Append(kTail);
+        LoadNamed(display);
+        return;
+    }
+    if (n <= 12) {
+        name.Append(bold ? "-adobe-helvetica-bold" : "-adobe-helvetica-medium");
+        name.Append(italic ? "-o-*--" : "-r-*--").Append(32, "%d", n).Append(kTail);
+        LoadNamed(display);
+        return;
+    }
+    // Larger sizes are searched from a little above down to 13, so that a
+    // server without the exact size still gives a near one, and a missing
+    // name raises no X error.
+    for (int m = n + 4; m >= 13; --m) {
+        name.Clear(false);
+        name.Append(bold ? "-adobe-helvetica-bold" : "-adobe-helvetica-medium");
+        name.Append("-r-normal--").Append(32, "%d", m).Append(kTail);
+        if (!display) continue;
+        if (XFontStruct* found = XLoadQueryFont(display, name.Data())) {
+            record = found;
+            fontId = found->fid;
+            return;
+        }
+    }
+    if (!display) return;
+    Load(display, kLastResort, fontId, record);
+}
+
+SDrawFont::SDrawFont(int requested, int, int, int, bool isBold, bool isItalic, unsigned char,
+                     unsigned char, unsigned char, unsigned char, unsigned char, unsigned char,
+                     unsigned char, char* family)
+    : size(requested), bold(isBold), italic(isItalic) {
+    { SDrawFont probe(requested + requested / 4, isBold, isItalic, false, family); }
+    if (family) name.Append(family);
+}
+
+SDrawFont::~SDrawFont() {
+    Display* display = CurrentDisplay();
+    if (!display) return;
+    if (fontId && loaded) XUnloadFont(display, fontId);
+    if (record) XFreeFontInfo(nullptr, record, 1);
+    fontId = 0;
+    record = nullptr;
+}
+
+void SDrawFont::LoadNamed(Display* display) {
+    if (!display) return;
+    Load(display, name.Data(), fontId, record);
+}
+
+}  // namespace context
+}  // namespace gui
+}  // namespace vexa
