@@ -35,20 +35,11 @@ context::SDrawBrush* SharedBrush(int index) {
 
 }  // namespace
 
+// The whole control, sent at once.
 void SControl::Refresh() {
+    RefreshRectangle(Rectangle(0, 0, rect.Width(), rect.Height()));
     Display* display = CurrentDisplay();
-    if (!IsVisible() || !display || !window) return;
-    XEvent e{};
-    e.xexpose.type = Expose;
-    e.xexpose.display = display;
-    e.xexpose.window = window;
-    e.xexpose.x = 0;
-    e.xexpose.y = 0;
-    e.xexpose.width = rect.Width();
-    e.xexpose.height = rect.Height();
-    e.xexpose.count = 0;
-    XSendEvent(display, window, False, ExposureMask, &e);
-    XFlush(display);
+    if (IsVisible() && display && window) XFlush(display);
 }
 
 void SControl::RefreshRectangle(const Rectangle& r) {

@@ -18,7 +18,14 @@ unsigned Size(int v) {
     return static_cast<unsigned>(v);
 }
 
-constexpr int kFullCircle = 360 * 64;
+// Ellipses, chords and pies, outlined or filled, in the box x1..x2, y1..y2;
+// angles in degrees, as the callers take them.
+void Arc(Display* d, Drawable w, GC gc, bool fill, int mode, int x1, int y1, int x2, int y2,
+         int start, int extent) {
+    XSetArcMode(d, gc, mode);
+    (fill ? XFillArc : XDrawArc)(d, w, gc, x1, y1, Size(x2 - x1), Size(y2 - y1), start * 64,
+                                 extent * 64);
+}
 
 std::vector<XPoint> ToX(const SDrawing::Point* points, int count) {
     std::vector<XPoint> out(static_cast<size_t>(count));
@@ -115,27 +122,21 @@ void SDrawing::DrawEllipse(int x1, int y1, int x2, int y2) {
     Display* d;
     GC gc;
     Drawable w;
-    if (!Target(d, gc, w)) return;
-    XSetArcMode(d, gc, ArcPieSlice);
-    XDrawArc(d, w, gc, x1, y1, Size(x2 - x1), Size(y2 - y1), 0, kFullCircle);
+    if (Target(d, gc, w)) Arc(d, w, gc, false, ArcPieSlice, x1, y1, x2, y2, 0, 360);
 }
 
 void SDrawing::DrawChord(int x1, int y1, int x2, int y2, int start, int extent) {
     Display* d;
     GC gc;
     Drawable w;
-    if (!Target(d, gc, w)) return;
-    XSetArcMode(d, gc, ArcChord);
-    XDrawArc(d, w, gc, x1, y1, Size(x2 - x1), Size(y2 - y1), start * 64, extent * 64);
+    if (Target(d, gc, w)) Arc(d, w, gc, false, ArcChord, x1, y1, x2, y2, start, extent);
 }
 
 void SDrawing::DrawPie(int x1, int y1, int x2, int y2, int start, int extent) {
     Display* d;
     GC gc;
     Drawable w;
-    if (!Target(d, gc, w)) return;
-    XSetArcMode(d, gc, ArcPieSlice);
-    XDrawArc(d, w, gc, x1, y1, Size(x2 - x1), Size(y2 - y1), start * 64, extent * 64);
+    if (Target(d, gc, w)) Arc(d, w, gc, false, ArcPieSlice, x1, y1, x2, y2, start, extent);
 }
 
 void SDrawing::DrawPoly(Point* points, int count) {
@@ -181,27 +182,21 @@ void SDrawing::FillEllipse(int x1, int y1, int x2, int y2) {
     Display* d;
     GC gc;
     Drawable w;
-    if (!Target(d, gc, w)) return;
-    XSetArcMode(d, gc, ArcPieSlice);
-    XFillArc(d, w, gc, x1, y1, Size(x2 - x1), Size(y2 - y1), 0, kFullCircle);
+    if (Target(d, gc, w)) Arc(d, w, gc, true, ArcPieSlice, x1, y1, x2, y2, 0, 360);
 }
 
 void SDrawing::FillChord(int x1, int y1, int x2, int y2, int start, int extent) {
     Display* d;
     GC gc;
     Drawable w;
-    if (!Target(d, gc, w)) return;
-    XSetArcMode(d, gc, ArcChord);
-    XFillArc(d, w, gc, x1, y1, Size(x2 - x1), Size(y2 - y1), start * 64, extent * 64);
+    if (Target(d, gc, w)) Arc(d, w, gc, true, ArcChord, x1, y1, x2, y2, start, extent);
 }
 
 void SDrawing::FillPie(int x1, int y1, int x2, int y2, int start, int extent) {
     Display* d;
     GC gc;
     Drawable w;
-    if (!Target(d, gc, w)) return;
-    XSetArcMode(d, gc, ArcPieSlice);
-    XFillArc(d, w, gc, x1, y1, Size(x2 - x1), Size(y2 - y1), start * 64, extent * 64);
+    if (Target(d, gc, w)) Arc(d, w, gc, true, ArcPieSlice, x1, y1, x2, y2, start, extent);
 }
 
 void SDrawing::FillPoly(Point* points, int count) {
