@@ -3,6 +3,7 @@
 #include <X11/cursorfont.h>
 
 #include "host/globals.h"
+#include "toolkit/gui/context/SDrawBitmap.h"
 
 namespace vexa {
 namespace gui {
@@ -89,7 +90,32 @@ void SCursor::CreateDefault() {
     blank = 0;
 }
 
-void SCursor::Create(context::SDrawBitmap*, context::SDrawBitmap*, int, int) {
+namespace {
+// X makes pixmap cursors only from one-bit pixmaps with the hot spot inside;
+// asking with anything else is an error that would end the host.
+bool IsCursorBitmap(Display* display, const context::SDrawBitmap* bitmap, int hotX, int hotY) {
+    if (!bitmap || !bitmap->GetPixmap()) return false;
+    Window root;
+    int x, y;
+    unsigned width, height, border, depth;
+    if (!XGetGeometry(display, bitmap->GetPixmap(), &root, &x, &y, &width, &height, &border, &depth))
+        return false;
+    return depth == 1 && hotX >= 0 && hotY >= 0 && static_cast<unsigned>(hotX) < width &&
+           static_cast<unsigned>(hotY) < height;
+}
+}  // namespace
+
+void SCursor::Create(context::SDrawBitmap* image, context::SDrawBitmap* mask, int hotX, int hotY) {
+    Display* display = CurrentDisplay();
+    if (display && IsCursorBitmap(display, image, hotX, hotY) &&
+        IsCursorBitmap(display, mask, hotX, hotY)) {
+        XColor black{};
+        if (cursor) XFreeCursor(display, cursor);
+        cursor = XCreatePixmapCursor(display, image->GetPixmap(), mask->GetPixmap(), &black, &black,
+                                     static_cast<unsigned>(hotX), static_cast<unsigned>(hotY));
+    }
+    delete image;
+    delete mask;
     blank = 0;
 }
 

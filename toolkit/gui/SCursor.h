@@ -25,8 +25,8 @@ public:
 
     // The editor's 24 x 24 arrow with an orange fill; not defined anywhere.
     void CreateDefault();
-    // A cursor from two bitmaps; deletes both. Needs the drawing work's
-    // bitmaps: until they exist it makes no cursor.
+    // A black cursor from two one-bit bitmaps (image and mask, the hot spot
+    // inside them); deletes both. Bitmaps of another depth make no cursor.
     void Create(context::SDrawBitmap* image, context::SDrawBitmap* mask, int hotX, int hotY);
 
     unsigned type = 0;

@@ -10,6 +10,7 @@
 #include "tests/toolkit/support/Recorder.h"
 #include "tests/toolkit/support/Wait.h"
 #include "toolkit/gui/SCursor.h"
+#include "toolkit/gui/context/SDrawBitmap.h"
 
 namespace vexa {
 namespace gui {
@@ -83,6 +84,47 @@ TEST_F(Cursors, EditorArrowIsOutlinedAndFilled) {
     EXPECT_EQ(at(0, 0), 0xff000000u);  // outline: opaque black
     EXPECT_EQ(at(1, 2), 0xffff7f00u);  // fill: opaque orange
     EXPECT_EQ(at(5, 2), 0u);           // outside the mask
+}
+
+TEST_F(Cursors, BitmapCursorFromOneBitBitmapsOnly) {
+    // A 2 x 2 image with its left column set, under a full mask.
+    auto bitmap = [](unsigned char bits) {
+        auto* b = new context::SDrawBitmap();
+        const char data[2] = {static_cast<char>(bits), static_cast<char>(bits)};
+        b->pixmap = XCreateBitmapFromData(dps, DefaultRootWindow(dps), data, 2, 2);
+        b->width = b->height = 2;
+        return b;
+    };
+    SCursor cursor;
+    cursor.Create(bitmap(0x1), bitmap(0x3), 1, 0);
+    EXPECT_EQ(cursor.blank, 0);
+    ASSERT_NE(cursor.cursor, 0u);
+    cursor.window = host.window;
+    cursor.Set();
+    XSync(dps, False);
+    Shown s = Current();
+    ASSERT_EQ(s.width, 2);
+    ASSERT_EQ(s.height, 2);
+    EXPECT_EQ(s.xhot, 1);
+    EXPECT_EQ(s.yhot, 0);
+    for (unsigned long pixel : s.pixels) EXPECT_EQ(pixel & 0xffffffffu, 0xff000000u);  // black
+
+    // Screen-depth pixmaps, a hot spot outside, or no bitmap: no cursor, no
+    // X error, and the bitmaps are still taken and deleted.
+    auto deep = [] {
+        auto* b = new context::SDrawBitmap();
+        b->pixmap = XCreatePixmap(dps, DefaultRootWindow(dps), 2, 2,
+                                  static_cast<unsigned>(DefaultDepth(dps, DefaultScreen(dps))));
+        b->width = b->height = 2;
+        return b;
+    };
+    SCursor refused;
+    refused.Create(deep(), deep(), 0, 0);
+    EXPECT_EQ(refused.cursor, 0u);
+    refused.Create(bitmap(0x1), bitmap(0x3), 2, 0);
+    EXPECT_EQ(refused.cursor, 0u);
+    refused.Create(nullptr, bitmap(0x3), 0, 0);
+    EXPECT_EQ(refused.cursor, 0u);
 }
 
 TEST_F(Cursors, FontCursorsAndFreeWithoutWindow) {
