@@ -25,11 +25,9 @@ using Clock = std::chrono::steady_clock;
 // How long after the host's last effEditIdle the delivery thread takes over
 // again. Hosts call it every 20 to 70 ms while an editor is open.
 constexpr auto kHandover = std::chrono::milliseconds(250);
-// How often a parked delivery thread looks whether it should take over.
-constexpr auto kParkedCheck = std::chrono::milliseconds(100);
 // The longest an event already in Xlib's queue waits for the delivery
-// thread (see Deliver).
-constexpr int kQueueCheck = 200;
+// thread when nobody nudged it (see Deliver and Nudge).
+constexpr int kQueueCheck = 1000;
 
 struct Listed {
     Display* display;
@@ -46,6 +44,9 @@ struct State {
     std::condition_variable changed;
     bool reading = false;  // the thread owns the connection (polls or dispatches)
     bool hostPumping = false;
+    // The parked thread waits for a modal loop or a host pump to end, with
+    // no deadline; only then does the end of a pump need to wake it.
+    bool parkedIndefinitely = false;
     int modal = 0;
     Clock::time_point lastHostIdle{};
     bool hostIdleSeen = false;
@@ -106,15 +107,25 @@ void Dispatch(State& s, XEvent& e) {
 
 thread_local bool onDeliveryThread = false;
 
+// Sleeps until the server sends something, Wake is called, or the bound
+// for events queued unseen has passed.
+void WaitForConnection(State& s, Display* display) {
+    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {s.wake[0], POLLIN, 0}};
+    poll(fds, s.wake[0] >= 0 ? 2 : 1, kQueueCheck);
+    DrainWake(s);
+}
+
 // The delivery thread. It never blocks inside Xlib: with the Xlib of
 // current distributions, a thread blocked in XNextEvent while another
 // thread's request fails breaks the connection. It sleeps in poll on the
 // connection and on its wake pipe instead, and reads only what is there.
 //
-// Events that another thread's round trip has already pulled off the socket
-// into Xlib's queue do not wake the poll; the poll's time limit bounds how
-// long such an event waits. The host's effEditIdle, which usually serves an
-// open editor, looks at the queue on every call.
+// Events arriving on the socket wake the poll even when another thread's
+// round trip reads them into Xlib's queue; only events read that way before
+// the thread went back to poll would wait unseen. The places that use the
+// connection from other threads call Nudge when they are done, and the
+// poll's time limit bounds the wait of anything they miss. The host's effEditIdle, which
+// usually serves an open editor, looks at the queue on every call.
 void* Deliver(void* raw) {
     State& s = *static_cast<State*>(raw);
     onDeliveryThread = true;
@@ -124,7 +135,14 @@ void* Deliver(void* raw) {
             while (MustPark(s) && !threading::SThread::StopRequested()) {
                 s.reading = false;
                 s.changed.notify_all();
-                s.changed.wait_for(lock, kParkedCheck);
+                // A modal loop or a host pump notifies when it ends; a host
+                // that stops calling effEditIdle is noticed at the deadline.
+                s.parkedIndefinitely = s.modal > 0 || s.hostPumping;
+                if (s.parkedIndefinitely)
+                    s.changed.wait(lock);
+                else
+                    s.changed.wait_until(lock, s.lastHostIdle + kHandover);
+                s.parkedIndefinitely = false;
             }
             if (threading::SThread::StopRequested()) break;
             s.reading = true;
@@ -138,9 +156,7 @@ void* Deliver(void* raw) {
             handOver = MustPark(s) || threading::SThread::StopRequested();
         }
         if (handOver) continue;
-        pollfd fds[2] = {{ConnectionNumber(dps), POLLIN, 0}, {s.wake[0], POLLIN, 0}};
-        poll(fds, s.wake[0] >= 0 ? 2 : 1, kQueueCheck);
-        DrainWake(s);
+        WaitForConnection(s, dps);
     }
     std::lock_guard<std::mutex> lock(s.mutex);
     s.reading = false;
@@ -243,7 +259,18 @@ int PumpFromHostIdle() {
     }
     std::lock_guard<std::mutex> lock(s.mutex);
     s.hostPumping = false;
+    if (s.parkedIndefinitely) s.changed.notify_all();
     return dispatched;
+}
+
+void Nudge() {
+    if (!dps || onDeliveryThread) return;
+    State& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!s.reading && s.modal == 0) return;
+    }
+    if (XEventsQueued(dps, QueuedAlready) > 0) Wake(s);
 }
 
 void BeginModal() {
@@ -277,8 +304,7 @@ bool NextEvent(Display* display, XEvent& e, const bool& keepWaiting) {
             XNextEvent(display, &e);
             return true;
         }
-        pollfd fd = {ConnectionNumber(display), POLLIN, 0};
-        poll(&fd, 1, kQueueCheck);
+        WaitForConnection(state(), display);
     }
     return false;
 }

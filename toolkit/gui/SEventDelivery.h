@@ -57,6 +57,13 @@ bool IsLive(Display* display, Window window);
 // display.
 int PumpFromHostIdle();
 
+// For code that has just used our own connection from a thread other than
+// the delivery thread (opening or closing an editor, an idle pass, showing a
+// message): a round trip there may have pulled events off the socket into
+// Xlib's queue, where the delivery thread's wait on the socket cannot see
+// them. This wakes the delivery thread when any are queued.
+void Nudge();
+
 void BeginModal();
 void EndModal();
 // Dispatches one event read from our own connection, unless its window is
