@@ -8,6 +8,7 @@
 
 #include "host/globals.h"
 #include "toolkit/gui/SControl.h"
+#include "toolkit/system/SSystemData.h"
 
 namespace vexa {
 namespace gui {
@@ -127,7 +128,11 @@ void SDisplay::CenterOnWindow(SControl* control) const {
     CenterOnWindow(control, Centre(control));
 }
 
-SDisplay& Monitors() {
+const SDisplay& Monitors() {
+    // The plug-in gathers the layout once at load, with the system data.
+    if (const SDisplay* gathered = sd.DisplayInfos()) return *gathered;
+    // Code that runs without the load-time globals (tests of the toolkit
+    // alone) gathers it here, once.
     static SDisplay* display = new SDisplay;
     static std::once_flag filled;
     std::call_once(filled, [] { display->AllMonitorRects(); });

@@ -54,8 +54,9 @@ private:
 // or tall; appends the monitors and returns whether it split.
 bool SplitScreen(int W, int H, std::vector<Rectangle>& monitors);
 
-// The process's monitor layout, gathered on first use.
-SDisplay& Monitors();
+// The process's monitor layout: the one the system data gathered at load,
+// else one gathered here on first use.
+const SDisplay& Monitors();
 
 }  // namespace gui
 }  // namespace vexa
