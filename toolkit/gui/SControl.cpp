@@ -11,7 +11,7 @@
 #include "host/globals.h"
 #include "toolkit/gui/SDisplay.h"
 #include "toolkit/gui/SEventDelivery.h"
-#include "toolkit/gui/SToolTip.h"
+#include "toolkit/gui/widgets/SToolTip.h"
 #include "toolkit/gui/context/SDrawing.h"
 #include "toolkit/gui/context/SInput.h"
 #include "toolkit/threading/STimer.h"

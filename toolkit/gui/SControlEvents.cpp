@@ -4,7 +4,7 @@
 
 #include "editor/SGlobals.h"
 #include "toolkit/gui/SControl.h"
-#include "toolkit/gui/SToolTip.h"
+#include "toolkit/gui/widgets/SToolTip.h"
 #include "toolkit/gui/context/SInput.h"
 #include "toolkit/threading/SMutex.h"
 #include "toolkit/threading/STimer.h"

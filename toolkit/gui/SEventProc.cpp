@@ -12,7 +12,8 @@
 #include "toolkit/gui/SDisplay.h"
 #include "toolkit/gui/SEventDelivery.h"
 #include "toolkit/gui/SKeyTable.h"
-#include "toolkit/gui/SToolTip.h"
+#include "toolkit/gui/SToolTipPlacement.h"
+#include "toolkit/gui/widgets/SToolTip.h"
 #include "toolkit/gui/context/SInput.h"
 
 namespace vexa {

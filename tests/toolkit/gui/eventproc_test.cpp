@@ -13,7 +13,7 @@
 #include "tests/toolkit/support/Recorder.h"
 #include "tests/toolkit/support/Wait.h"
 #include "toolkit/gui/SEventDelivery.h"
-#include "toolkit/gui/SToolTip.h"
+#include "toolkit/gui/widgets/SToolTip.h"
 #include "toolkit/gui/context/SInput.h"
 
 namespace vexa {
@@ -286,16 +286,19 @@ TEST_F(EventProc, TooltipFollowsThePointer) {
     std::unique_ptr<Recorder> c;
     {
         delivery::Hold hold;  // the delivery thread serves owner meanwhile
-        tip = new SToolTip(owner.get());
-        owner->Add(tip);
+        tip = new SToolTip(owner.get());  // registers with its owner
         c = Make(0, 20, 20, 100, 60, owner.get());
         c->SetTooltip(tip, "help", 2);  // below the control
         c->EnableTooltip(true);
     }
     input.MoveTo(50, 40);
     ASSERT_TRUE(WaitFor([&] { return tip->IsVisible(); }));
-    // Centred below: ((100 - 48) / 2, 60 + 3) from the control's origin.
-    EXPECT_EQ(tip->rect, Rectangle(46, 83, 46 + 48, 83 + 16));
+    // Centred below: ((100 - TW) / 2, 60 + 3) from the control's origin,
+    // TW x TH the laid-out text box with the frame around it.
+    const int TW = c->tooltip->TextWidth() + 48;
+    const int TH = c->tooltip->TextHeight() + 16;
+    EXPECT_GT(TW, 48);
+    EXPECT_EQ(tip->rect, Rectangle(20 + ((100 - TW) >> 1), 83, 20 + ((100 - TW) >> 1) + TW, 83 + TH));
     EXPECT_FALSE(tip->flipped);
     input.MoveTo(250, 150);
     ASSERT_TRUE(WaitFor([&] { return !tip->IsVisible(); }));

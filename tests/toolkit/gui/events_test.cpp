@@ -7,7 +7,7 @@
 #include "tests/toolkit/support/Print.h"
 #include "toolkit/gui/SControl.h"
 #include "toolkit/gui/SKeyTable.h"
-#include "toolkit/gui/SToolTip.h"
+#include "toolkit/gui/SToolTipPlacement.h"
 #include "toolkit/threading/SMutex.h"
 
 namespace vexa {
