@@ -1,6 +1,9 @@
 #include "host/refusal.h"
 
+#include "host/SPlugin.h"
 #include "host/identity.h"
+#include "toolkit/gui/widgets/SInfo.h"
+#include "toolkit/system/SSystemData.h"
 
 vexa::data::datastring<32, char> ComposeRefusal(int loadError, const char* hostName) {
     vexa::data::datastring<32, char> text;
@@ -24,4 +27,33 @@ vexa::data::datastring<32, char> ComposeRefusal(int loadError, const char* hostN
     }
     text.Append(")");
     return text;
+}
+
+AEffect* InstantiateOrRefuse(audioMasterCallback audioMaster,
+                             const vexa::system::SSystemData& system, PluginFactory create) {
+    if (!audioMaster || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+        return nullptr;
+
+    int loadError = kLoadOk;
+    SPlugin* plugin = nullptr;
+    if (!system.Qualifies(false, false)) {
+        // Composed for the record only: the user sees the short refusal.
+        system.ErrorMessage(false, false);
+        loadError = kLoadSystemNotSupported;
+    } else {
+        system.FeatureMessage();
+        plugin = create ? create(audioMaster, loadError) : nullptr;
+        if (plugin && loadError == kLoadOk) return plugin->getAeffect();
+        if (!plugin && loadError == kLoadOk) loadError = -1;
+    }
+
+    if (loadError == kLoadRefuseSilently) {
+        delete plugin;
+        return nullptr;
+    }
+
+    const char* hostName = plugin ? plugin->PluginHostName() : "";
+    vexa::gui::SInfo(ComposeRefusal(loadError, hostName).Data(), identity::kProductName);
+    delete plugin;
+    return nullptr;
 }

@@ -1,0 +1,71 @@
+// A top-level window of its own on the root, shown plainly or run modally.
+//
+// A dialog does not share an editor's instance resources: it has its own
+// SGlobals (id counter, window-name generator, lock), its own arrow cursor
+// and its own title font, so it can be shown when no editor exists (a refused
+// load) and outlives any editor.
+//
+// The modal loop reads the toolkit's display connection itself, on the
+// calling thread; while it runs, the toolkit's delivery thread stands aside.
+#pragma once
+
+#include "toolkit/gui/SWindow.h"
+
+class SGlobals;
+
+namespace vexa {
+namespace gui {
+namespace context {
+class SDrawFont;
+}
+class SCursor;
+
+class SDialog : public SWindow {
+public:
+    // An override-redirect window of width x height on the root, hidden,
+    // named "SDialog (ID n)" after the next number of its own generator.
+    SDialog(int width, int height);
+    ~SDialog() override;
+
+    // Hides the dialog and ends a running modal loop after the event being
+    // dispatched.
+    void CloseDialog() override;
+    // Shows and raises the dialog; returns at once.
+    virtual void ShowDialog();
+    // Shows and raises the dialog, then dispatches events until CloseDialog
+    // (normally from one of the dialog's own controls) or until the window
+    // manager's protocol message for this dialog arrives. In the second case
+    // the dialog stays shown (`shown` true, `running` false): the caller
+    // decides whether to close it or to run it again.
+    virtual void ShowModal();
+
+    bool IsShown() const { return shown; }
+    bool IsRunning() const { return running; }
+
+    context::SDrawFont* titleFont = nullptr;
+    SGlobals* ownGlobals = nullptr;
+    SCursor* cursor = nullptr;
+
+protected:
+    // Entries of the shared colour table that dialogs paint with.
+    enum TableColour {
+        kWhite = 0,
+        kOrange = 2,
+        kGrey = 19,
+        kBlack = 20,
+        kSteel = 23,
+        kSlate = 24,
+        kCharcoal = 26,
+    };
+    static int Colour(int index);
+
+    // The events of the dialog, from ShowModal until it ends.
+    void RunModalLoop();
+
+private:
+    // Whether the X window is the dialog's own or one of its children's.
+    bool IsOwnWindow(Window w) const;
+};
+
+}  // namespace gui
+}  // namespace vexa
