@@ -42,7 +42,9 @@ struct State {
 
     std::mutex mutex;
     std::condition_variable changed;
-    bool reading = false;  // the thread owns the connection (polls or dispatches)
+    // Delivery threads that own the connection (poll or dispatch): one, or
+    // for a moment two while a stopping thread ends beside its successor.
+    int readers = 0;
     bool hostPumping = false;
     // The parked thread waits for a modal loop or a host pump to end, with
     // no deadline; only then does the end of a pump need to wake it.
@@ -106,6 +108,7 @@ void Dispatch(State& s, XEvent& e) {
 }
 
 thread_local bool onDeliveryThread = false;
+thread_local bool onPumpingThread = false;
 
 // Sleeps until the server sends something, Wake is called, or the bound
 // for events queued unseen has passed.
@@ -129,11 +132,13 @@ void WaitForConnection(State& s, Display* display) {
 void* Deliver(void* raw) {
     State& s = *static_cast<State*>(raw);
     onDeliveryThread = true;
+    bool reading = false;
     while (!threading::SThread::StopRequested()) {
         {
             std::unique_lock<std::mutex> lock(s.mutex);
             while (MustPark(s) && !threading::SThread::StopRequested()) {
-                s.reading = false;
+                if (reading) --s.readers;
+                reading = false;
                 s.changed.notify_all();
                 // A modal loop or a host pump notifies when it ends; a host
                 // that stops calling effEditIdle is noticed at the deadline.
@@ -145,7 +150,8 @@ void* Deliver(void* raw) {
                 s.parkedIndefinitely = false;
             }
             if (threading::SThread::StopRequested()) break;
-            s.reading = true;
+            if (!reading) ++s.readers;
+            reading = true;
         }
         bool handOver = false;
         while (!handOver && XPending(dps) > 0) {
@@ -159,7 +165,7 @@ void* Deliver(void* raw) {
         WaitForConnection(s, dps);
     }
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.reading = false;
+    if (reading) --s.readers;
     s.changed.notify_all();
     return nullptr;
 }
@@ -176,6 +182,16 @@ void StopThread(State& s) {
     s.thread->Cancel();
     delete s.thread;
     s.thread = nullptr;
+}
+
+// Takes the thread out of the state, to be stopped and joined by deleting
+// it once the lifecycle lock is released: the thread may be waiting for the
+// dispatch lock, held by a thread that is adding a window and so waits for
+// the lifecycle lock.
+threading::SThread* TakeThread(State& s) {
+    threading::SThread* t = s.thread;
+    s.thread = nullptr;
+    return t;
 }
 
 // Runs when the plug-in is unloaded, before the static objects (our display
@@ -222,13 +238,17 @@ void WindowRemoved(Display* display, Window window) {
     WindowGone(display, window);
     if (!display || display != dps) return;
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.lifecycle);
-    bool ours = false;
+    threading::SThread* stopping = nullptr;
     {
-        std::lock_guard<std::mutex> listed(s.windowsLock);
-        for (const Listed& w : s.windows) ours = ours || w.display == dps;
+        std::lock_guard<std::mutex> lock(s.lifecycle);
+        bool ours = false;
+        {
+            std::lock_guard<std::mutex> listed(s.windowsLock);
+            for (const Listed& w : s.windows) ours = ours || w.display == dps;
+        }
+        if (!ours) stopping = TakeThread(s);
     }
-    if (!ours) StopThread(s);
+    delete stopping;  // stops and joins it
 }
 
 bool IsLive(Display* display, Window window) {
@@ -236,20 +256,24 @@ bool IsLive(Display* display, Window window) {
 }
 
 int PumpFromHostIdle() {
-    if (!dps || CurrentDisplay() != dps) return 0;
+    // A host may call effEditIdle from inside a callback that one of our
+    // dispatches made; the outer pump goes on with the queue.
+    if (!dps || CurrentDisplay() != dps || onPumpingThread) return 0;
     State& s = state();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.lastHostIdle = Clock::now();
         s.hostIdleSeen = true;
-        if (s.reading) {
+        if (s.readers > 0 || s.modal > 0) {
             // Not waiting for the hand-over: the thread may be dispatching
-            // an event that calls into the host, which is us.
-            Wake(s);
+            // an event that calls into the host, which is us. A modal loop
+            // reads the connection itself until it ends.
+            if (s.readers > 0) Wake(s);
             return 0;
         }
         s.hostPumping = true;
     }
+    onPumpingThread = true;
     int dispatched = 0;
     while (XPending(dps) > 0) {
         XEvent e;
@@ -257,9 +281,12 @@ int PumpFromHostIdle() {
         Dispatch(s, e);
         ++dispatched;
     }
+    onPumpingThread = false;
     std::lock_guard<std::mutex> lock(s.mutex);
     s.hostPumping = false;
-    if (s.parkedIndefinitely) s.changed.notify_all();
+    // Wakes a thread parked until the pump ends, or a modal loop waiting to
+    // begin; a delivery thread parked until the hand-over deadline sleeps on.
+    if (s.parkedIndefinitely || s.modal > 0) s.changed.notify_all();
     return dispatched;
 }
 
@@ -268,7 +295,7 @@ void Nudge() {
     State& s = state();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        if (!s.reading && s.modal == 0) return;
+        if (s.readers == 0 && s.modal == 0) return;
     }
     if (XEventsQueued(dps, QueuedAlready) > 0) Wake(s);
 }
@@ -277,10 +304,12 @@ void BeginModal() {
     State& s = state();
     std::unique_lock<std::mutex> lock(s.mutex);
     ++s.modal;
-    if (s.reading) Wake(s);
+    if (s.readers > 0) Wake(s);
     // A modal loop started from inside a dispatch on the delivery thread
     // cannot wait for that thread to park: it is that thread.
-    if (!onDeliveryThread) s.changed.wait(lock, [&] { return !s.reading; });
+    // Likewise one started from a dispatch of the host's pump.
+    if (!onDeliveryThread && !onPumpingThread)
+        s.changed.wait(lock, [&] { return s.readers == 0 && !s.hostPumping; });
 }
 
 void EndModal() {
@@ -318,7 +347,7 @@ bool ThreadRunning() {
 bool ThreadReading() {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.reading;
+    return s.readers > 0;
 }
 
 }  // namespace delivery

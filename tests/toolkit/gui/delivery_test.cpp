@@ -107,6 +107,24 @@ TEST(Delivery, ModalLoopMakesTheThreadStandAside) {
     EXPECT_TRUE(WaitFor([] { return delivery::ThreadReading(); }));
 }
 
+TEST(Delivery, HostIdleLeavesTheConnectionToAModalLoop) {
+    HostWindow host;
+    auto c = std::make_unique<Recorder>(nullptr, nullptr, 1, "modal pump", 0, 20, 20, 100, 60,
+                                        host.Id(), false);
+    ASSERT_TRUE(WaitFor([] { return delivery::ThreadReading(); }));
+    delivery::BeginModal();
+    c->Refresh();
+    XSync(dps, False);  // the repaint request is now in Xlib's queue
+    EXPECT_EQ(delivery::PumpFromHostIdle(), 0);
+    EXPECT_GT(XEventsQueued(dps, QueuedAlready), 0);  // left for the modal loop
+    XEvent e;
+    bool keepWaiting = true;
+    ASSERT_TRUE(delivery::NextEvent(dps, e, keepWaiting));
+    delivery::Dispatch(e);
+    delivery::EndModal();
+    EXPECT_TRUE(WaitFor([] { return delivery::ThreadReading(); }));
+}
+
 #if defined(__i386__)
 // A host that passes its display at effEditOpen and forwards each X event of
 // our windows to the function named by "_XEventProc".
