@@ -1,5 +1,7 @@
 #include "host/refusal.h"
 
+#include <dlfcn.h>
+
 #include "host/SPlugin.h"
 #include "host/identity.h"
 #include "toolkit/gui/widgets/SInfo.h"
@@ -29,6 +31,20 @@ vexa::data::datastring<32, char> ComposeRefusal(int loadError, const char* hostN
     return text;
 }
 
+namespace {
+
+// Hosts unload a plug-in that gave them no instance at once, which would
+// take the message window away before anyone could read it. A plug-in that
+// showed its refusal therefore stays loaded until the process ends.
+void StayLoaded() {
+    Dl_info self;
+    if (dladdr(reinterpret_cast<void*>(&StayLoaded), &self) == 0 || !self.dli_fname) return;
+    // Only marks the loaded object; the handle adds nothing to release.
+    dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+}  // namespace
+
 AEffect* InstantiateOrRefuse(audioMasterCallback audioMaster,
                              const vexa::system::SSystemData& system, PluginFactory create) {
     if (!audioMaster || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
@@ -54,6 +70,7 @@ AEffect* InstantiateOrRefuse(audioMasterCallback audioMaster,
 
     const char* hostName = plugin ? plugin->PluginHostName() : "";
     vexa::gui::SInfo(ComposeRefusal(loadError, hostName).Data(), identity::kProductName);
+    StayLoaded();
     delete plugin;
     return nullptr;
 }
