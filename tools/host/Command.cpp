@@ -22,6 +22,12 @@ const std::vector<Command>& commands() {
          "play IN.mid through the plug-in, write what it sends back to OUT.mid (512 frames, "
          "44100 Hz)",
          &runProcess},
+        {"editor",
+         "PLUGIN.so [--delivery forward|idle|none] [--idle-interval MS] [--midi FILE.mid] "
+         "[--screenshot FILE.png [--after SECONDS]] [--seconds N]",
+         "open the plug-in's editor in a window of its own and run the plug-in in real time "
+         "until the window is closed; prints each parameter change the editor reports",
+         &runEditor},
     };
     return table;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/host/ArgumentText.h"
+
 namespace vsthost::cli {
 
 enum ExitCode {
@@ -43,5 +45,6 @@ bool asksForHelp(const std::vector<std::string>& arguments);
 // Subcommands.
 int runInfo(const Command& self, const std::vector<std::string>& arguments);
 int runProcess(const Command& self, const std::vector<std::string>& arguments);
+int runEditor(const Command& self, const std::vector<std::string>& arguments);
 
 }  // namespace vsthost::cli

@@ -112,7 +112,9 @@ VstInt32 Host::blockSize() const {
 VstIntPtr Host::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                          void* ptr, float opt) {
     // Logged before answering, so a test that sees the answer also sees the call.
-    log_.add(makeRecord(effect, opcode, index, value, ptr, opt));
+    if (logging_.load(std::memory_order_relaxed)) {
+        log_.add(makeRecord(effect, opcode, index, value, ptr, opt));
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto fixed = fixedAnswers_.find(opcode);

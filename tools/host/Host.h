@@ -6,6 +6,7 @@
 // same moment sees either the old or the new answer.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -46,6 +47,10 @@ public:
     // A fixed answer for one opcode, taking precedence over all of the above.
     void setAnswer(VstInt32 opcode, VstIntPtr answer);
     void clearAnswer(VstInt32 opcode);
+    // Whether callbacks are logged (the default). A host that runs for hours
+    // turns it off, so that the log neither grows nor allocates on the audio
+    // thread.
+    void setLogging(bool on) { logging_.store(on, std::memory_order_relaxed); }
 
     float sampleRate() const;
     VstInt32 blockSize() const;
@@ -79,6 +84,7 @@ private:
     VstTimeInfo timeInfo_{};
     std::map<VstInt32, VstIntPtr> fixedAnswers_;
     CallbackLog log_;
+    std::atomic<bool> logging_{true};
 };
 
 }  // namespace vsthost

@@ -64,6 +64,19 @@ void collect(Plugin& plugin, std::uint64_t blockStart, std::vector<TimedMidiMess
 
 }  // namespace
 
+std::vector<TimedMidiMessage> channelMessages(const MidiFile& file, const TempoMap& tempo,
+                                              std::uint32_t sampleRate) {
+    std::vector<TimedMidiMessage> messages;
+    for (const MidiFileEvent& event : file.events) {
+        if (!event.isChannelMessage()) continue;
+        TimedMidiMessage message;
+        message.sample = tempo.tickToSample(event.tick, sampleRate);
+        message.bytes = {event.status, event.data1, event.data2};
+        messages.push_back(message);
+    }
+    return messages;
+}
+
 bool play(Plugin& plugin, const BlockSchedule& schedule, PlaybackResult& result,
           std::string& error) {
     const AEffect& effect = *plugin.effect();

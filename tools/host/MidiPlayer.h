@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "tools/host/BlockSchedule.h"
+#include "tools/host/MidiFile.h"
 #include "tools/host/Plugin.h"
+#include "tools/host/TempoMap.h"
 
 namespace vsthost {
 
@@ -18,6 +20,11 @@ struct PlaybackResult {
     std::vector<TimedMidiMessage> received;
     std::uint64_t blocks = 0;
 };
+
+// The file's channel messages at their samples; sysex and meta events are
+// not for the plug-in.
+std::vector<TimedMidiMessage> channelMessages(const MidiFile& file, const TempoMap& tempo,
+                                              std::uint32_t sampleRate);
 
 // More channels than this are taken for a broken plug-in rather than
 // allocated.

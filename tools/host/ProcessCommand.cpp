@@ -39,20 +39,6 @@ struct Options {
     bool print = false;
 };
 
-// Decimal digits only, within [low, high].
-bool parseNumber(const std::string& text, std::uint32_t low, std::uint32_t high,
-                 std::uint32_t& value) {
-    if (text.empty() || text.size() > 9) return false;
-    std::uint32_t number = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        number = number * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    if (number < low || number > high) return false;
-    value = number;
-    return true;
-}
-
 bool parseOptions(const std::vector<std::string>& arguments, Options& options,
                   std::string& problem) {
     std::vector<std::string> paths;
@@ -78,11 +64,8 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& options,
                                       std::to_string(kMaxSampleRate) + ", not '" + value + "'";
                 return false;
             }
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            problem = "unknown option '" + argument + "'";
+        } else if (!takePath(argument, paths, problem)) {
             return false;
-        } else {
-            paths.push_back(argument);
         }
     }
     if (paths.size() != 3) {
@@ -93,21 +76,6 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& options,
     options.input = paths[1];
     options.output = paths[2];
     return true;
-}
-
-// The file's channel messages at their samples; sysex and meta events are
-// not for the plug-in.
-std::vector<TimedMidiMessage> channelMessages(const MidiFile& file, const TempoMap& tempo,
-                                              std::uint32_t sampleRate) {
-    std::vector<TimedMidiMessage> messages;
-    for (const MidiFileEvent& event : file.events) {
-        if (!event.isChannelMessage()) continue;
-        TimedMidiMessage message;
-        message.sample = tempo.tickToSample(event.tick, sampleRate);
-        message.bytes = {event.status, event.data1, event.data2};
-        messages.push_back(message);
-    }
-    return messages;
 }
 
 bool isChannelStatus(std::uint8_t status) { return status >= 0x80 && status < 0xF0; }

@@ -143,3 +143,18 @@ TEST(VsthostHostTest, SubclassCanAnswerSomeOpcodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VsthostHostTest, LoggingCanBeTurnedOffWithoutChangingTheAnswers) {
+    vsthost::Host host;
+    host.setLogging(false);
+    EXPECT_EQ(call(host, audioMasterVersion), 2400);
+    EXPECT_EQ(canDo(host, "sendVstEvents"), 1);
+    EXPECT_EQ(host.log().size(), 0u);
+    host.setLogging(true);
+    call(host, audioMasterVersion);
+    EXPECT_EQ(host.log().count(audioMasterVersion), 1u);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -46,11 +47,7 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace
-
-ProcessResult runProcess(const std::vector<std::string>& argv) {
-    CaptureFile out;
-    CaptureFile err;
+pid_t spawn(const std::vector<std::string>& argv, const CaptureFile& out, const CaptureFile& err) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out.fd(), STDOUT_FILENO);
@@ -64,7 +61,15 @@ ProcessResult runProcess(const std::vector<std::string>& argv) {
     const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot start " + argv[0]);
+    return pid;
+}
 
+}  // namespace
+
+ProcessResult runProcess(const std::vector<std::string>& argv) {
+    CaptureFile out;
+    CaptureFile err;
+    const pid_t pid = spawn(argv, out, err);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) throw std::runtime_error("waitpid failed for " + argv[0]);
@@ -73,6 +78,51 @@ ProcessResult runProcess(const std::vector<std::string>& argv) {
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = out.contents();
     result.err = err.contents();
+    return result;
+}
+
+struct RunningProcess::Files {
+    CaptureFile out;
+    CaptureFile err;
+};
+
+RunningProcess::RunningProcess(const std::vector<std::string>& argv) : files_(new Files) {
+    pid_ = spawn(argv, files_->out, files_->err);
+}
+
+RunningProcess::~RunningProcess() {
+    if (!reaped_) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    delete files_;
+}
+
+std::string RunningProcess::outputSoFar() const { return files_->out.contents(); }
+
+ProcessResult RunningProcess::wait(int limitSeconds) {
+    ProcessResult result;
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < limitSeconds * 100 && !ended; ++i) {
+        const pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_)
+            ended = true;
+        else
+            usleep(10000);
+    }
+    if (!ended) {
+        kill(pid_, SIGKILL);
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        status = -1;
+    }
+    reaped_ = true;
+    result.exitCode = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = files_->out.contents();
+    result.err = files_->err.contents();
     return result;
 }
 
