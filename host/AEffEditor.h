@@ -2,6 +2,8 @@
 // effect's dispatcher; the derived editor overrides what it needs.
 #pragma once
 
+#include <atomic>
+
 #include "host/vst/aeffect.h"
 
 class AudioEffect;
@@ -42,5 +44,7 @@ public:
 protected:
     void* systemWindow = nullptr;
     AudioEffect* effect;
-    VstInt32 updateFlag = 0;
+    // Set from the audio side, read by the editor's own thread: atomic, so
+    // that posting a refresh never takes a lock.
+    std::atomic<VstInt32> updateFlag{0};
 };

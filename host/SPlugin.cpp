@@ -1,8 +1,10 @@
 #include "host/SPlugin.h"
 
 #include <cstring>
+#include <new>
 
 #include "editor/SGlobals.h"
+#include "editor/SPluginEditor.h"
 #include "host/AEffEditor.h"
 #include "host/globals.h"
 #include "host/identity.h"
@@ -45,9 +47,9 @@ SPlugin::SPlugin(audioMasterCallback audioMaster, int& loadError)
       directoryString(nullptr) {
     globals = new SGlobals();
 
-    // The editor is created here once it exists; until then the plug-in has
-    // none and says so in its flags.
-    editor = nullptr;
+    // The editor identifies the host, and may refuse it through loadError.
+    pluginEditor = new (std::nothrow) SPluginEditor(this, globals, loadError);
+    editor = pluginEditor;
     setFlag(effFlagsHasEditor, editor != nullptr);
 
     isSynth(true);
@@ -88,6 +90,12 @@ VstIntPtr SPlugin::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, 
         case effEditClose:
             if (editor) editor->close();
             return 1;
+        case effClose:
+            // A host that closes the effect with the editor still open: the
+            // editor stops refreshing now, while the whole object is intact,
+            // rather than in the middle of its destruction.
+            if (editor) editor->close();
+            return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
         case effEditIdle:
             // The editor refreshes itself from the toolkit's idle thread; here
             // the events of windows on our own connection are dispatched on
@@ -171,7 +179,7 @@ void SPlugin::resume() {
 
 const char* SPlugin::PluginHostName() const {
     // Only the editor knows the host; with no editor there is no name.
-    return pluginEditor ? HostTypeName(kHostUnknown) : "";
+    return pluginEditor ? HostTypeName(pluginEditor->GetHostType()) : "";
 }
 
 void SPlugin::SetEditorClosed(bool closed) {

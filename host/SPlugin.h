@@ -71,6 +71,9 @@ public:
     const vexa::data::datastring<32, char>* DirectoryString() const { return directoryString; }
     SGlobals* Globals() const { return globals; }
     const ERect& EditorRect() const { return editorRect; }
+    // The editor's size operations rewrite the rectangle the host reads.
+    void SetEditorRect(const ERect& rect) { editorRect = rect; }
+    SPluginEditor* PluginEditor() const { return pluginEditor; }
 
 protected:
     std::atomic<bool> editorClosed;

@@ -75,8 +75,8 @@ TEST(Entry, InstanceReportsItsIdentity) {
     EXPECT_EQ(effect->numParams, 10);
     EXPECT_EQ(effect->numInputs, 2);
     EXPECT_EQ(effect->numOutputs, 2);
-    EXPECT_EQ(effect->flags, effFlagsCanMono | effFlagsCanReplacing | effFlagsProgramChunks |
-                                 effFlagsIsSynth);
+    EXPECT_EQ(effect->flags, effFlagsHasEditor | effFlagsCanMono | effFlagsCanReplacing |
+                                 effFlagsProgramChunks | effFlagsIsSynth);
     EXPECT_EQ(plugin->effectName(), "Morvane");
     EXPECT_EQ(plugin->productString(), "Morvane");
     EXPECT_EQ(plugin->vendorString(), "Vexa Audio");

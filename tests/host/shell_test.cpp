@@ -2,12 +2,14 @@
 // AEffect record's function pointers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/VSTPlugin.h"
 #include "host/globals.h"
 #include "recording_host.h"
+#include "tests/toolkit/support/Recorder.h"
 
 namespace {
 
@@ -45,8 +47,8 @@ TEST_F(Shell, IdentityAndFlags) {
     EXPECT_EQ(effect->numOutputs, 2);
     EXPECT_EQ(effect->version, 1);
     EXPECT_FLOAT_EQ(effect->ioRatio, 1.0f);
-    // can mono, replacing, chunks, synth; no VU, no clip; no editor yet.
-    EXPECT_EQ(effect->flags, 312);
+    // editor, can mono, replacing, chunks, synth; no VU, no clip.
+    EXPECT_EQ(effect->flags, 313);
 
     EXPECT_EQ(text(effGetEffectName), "Morvane");
     EXPECT_EQ(text(effGetProductString), "Morvane");
@@ -89,7 +91,7 @@ TEST_F(Shell, ProgramIndexOutsideTheBankIsIgnored) {
     EXPECT_EQ(dispatch(effGetProgram), 127);
 }
 
-TEST_F(Shell, EditorOpcodesWithoutAnEditor) {
+TEST_F(Shell, EditorOpcodesWithoutAWindow) {
     ERect* rect = nullptr;
     EXPECT_NE(dispatch(effEditGetRect, 0, 0, &rect), 0);
     ASSERT_NE(rect, nullptr);
@@ -101,24 +103,34 @@ TEST_F(Shell, EditorOpcodesWithoutAnEditor) {
     EXPECT_EQ(dispatch(effEditIdle), 0);
     EXPECT_EQ(dispatch(effEditClose), 1);
     VstKeyCode key{};
-    EXPECT_EQ(dispatch(effEditKeyDown, 'a', 0, &key), 0);
-    EXPECT_EQ(dispatch(effEditKeyUp, 'a'), 0);
+    EXPECT_EQ(dispatch(effEditKeyDown, 'a', 0, &key), -1);  // the editor takes no keys
+    EXPECT_EQ(dispatch(effEditKeyUp, 'a'), -1);
     EXPECT_EQ(dispatch(effSetEditKnobMode, 0, 2), 0);
-    EXPECT_STREQ(plugin->PluginHostName(), "");
+    // The editor found no host it knows in "test host".
+    EXPECT_STREQ(plugin->PluginHostName(), "(unknown)");
 }
 
 TEST_F(Shell, EditOpenTakesTheHostDisplayOnlyIn32BitBuilds) {
+    testsupport::HostWindow host;
+    ASSERT_NE(host.display, nullptr);
+    ASSERT_NE(dps, nullptr);
     Display* before = dp;
-    int window = 0;
-    EXPECT_EQ(dispatch(effEditOpen, 0, 0x1234, &window), 1);
+    void* window = reinterpret_cast<void*>(static_cast<std::uintptr_t>(host.window));
+    // The host's display is a connection of its own. Here it is ours: what
+    // the editor makes on it (fonts in the process-wide lists among them)
+    // must stay valid after this test, and ours stays open to the end.
+    EXPECT_EQ(dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(dps), window), 1);
 #if defined(__i386__)
-    Display* first = before ? before : reinterpret_cast<Display*>(0x1234);
+    Display* first = before ? before : dps;
     EXPECT_EQ(dp, first);
-    EXPECT_EQ(dispatch(effEditOpen, 0, 0x5678, &window), 1);
+    dispatch(effEditClose);
+    EXPECT_EQ(dispatch(effEditOpen, 0, 0x5678, window), 1);
     EXPECT_EQ(dp, first);  // a later open never replaces it
+    dispatch(effEditClose);
     dp = before;
 #else
     EXPECT_EQ(dp, before);
+    dispatch(effEditClose);  // before the host's window goes
 #endif
 }
 

@@ -87,7 +87,16 @@ public:
     }
 };
 
-class SFontList : public SDrawList<SDrawFont> {};
+class SFontList : public SDrawList<SDrawFont> {
+public:
+    // The first font of this size, weight and slant; else a new one of the
+    // built-in family, loaded now.
+    SDrawFont* FindFont(int size, bool bold, bool italic) {
+        return FindOrAppend(
+            [=](const SDrawFont& f) { return f.size == size && f.bold == bold && f.italic == italic; },
+            [=] { return new SDrawFont(size, bold, italic, false, nullptr); });
+    }
+};
 
 class SPenListOwned : public SPenList {
 public:
