@@ -111,16 +111,22 @@ TEST(Delivery, HostIdleLeavesTheConnectionToAModalLoop) {
     HostWindow host;
     auto c = std::make_unique<Recorder>(nullptr, nullptr, 1, "modal pump", 0, 20, 20, 100, 60,
                                         host.Id(), false);
+    c->Show();
+    ASSERT_TRUE(WaitFor([&] { return c->DrawCount() > 0; }));  // mapped and served
     ASSERT_TRUE(WaitFor([] { return delivery::ThreadReading(); }));
     delivery::BeginModal();
+    std::size_t drawn = c->DrawCount();
     c->Refresh();
     XSync(dps, False);  // the repaint request is now in Xlib's queue
     EXPECT_EQ(delivery::PumpFromHostIdle(), 0);
+    EXPECT_EQ(c->DrawCount(), drawn);
     EXPECT_GT(XEventsQueued(dps, QueuedAlready), 0);  // left for the modal loop
-    XEvent e;
     bool keepWaiting = true;
-    ASSERT_TRUE(delivery::NextEvent(dps, e, keepWaiting));
-    delivery::Dispatch(e);
+    while (c->DrawCount() == drawn) {
+        XEvent e;
+        ASSERT_TRUE(delivery::NextEvent(dps, e, keepWaiting));
+        delivery::Dispatch(e);
+    }
     delivery::EndModal();
     EXPECT_TRUE(WaitFor([] { return delivery::ThreadReading(); }));
 }
