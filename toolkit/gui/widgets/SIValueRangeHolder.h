@@ -47,11 +47,13 @@ public:
     // Halving by an arithmetic shift rounds toward minus infinity.
     virtual void CalcValueMed() { valueMed = valueMin + ((valueMax - valueMin) >> 1); }
     // The value of a normalised x in 0..1, counted down from the maximum
-    // when inverted; halves round up.
+    // when inverted; halves round up. Not inverted it is x times the
+    // maximum, as hosts map a parameter onto these ranges (the voice buffer
+    // of 1..128 shows 0 for a host's 0), so x = 0 may lie below the minimum.
     virtual T ScaleValue(float x, bool inverted) {
         const double range = static_cast<double>(GetValueRange());
         const double v = inverted ? static_cast<double>(valueMax) - x * range
-                                  : static_cast<double>(valueMin) + x * range;
+                                  : x * (static_cast<double>(valueMin) + range);
         return Rounded(v);
     }
     virtual void Reset() { this->ResetValue(); }

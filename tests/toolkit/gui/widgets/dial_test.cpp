@@ -104,8 +104,8 @@ TEST(ValueRange, SettingClippingScalingAndResetting) {
         {0, 127, 0.5f, false, 64},  // 63.5 goes up
         {0, 127, 0.5f, true, 64},   // 127 - 63.5
         {0, 127, 0.0f, false, 0},   {0, 127, 1.0f, false, 127},
-        {0, 127, 1.0f, true, 0},    {1, 128, 0.0f, false, 1},
-        {1, 128, 1.0f, false, 128}, {1, 128, 0.0f, true, 128},
+        {0, 127, 1.0f, true, 0},    {1, 128, 0.0f, false, 0},  // x times the maximum
+        {1, 128, 0.5f, false, 64},  {1, 128, 1.0f, false, 128}, {1, 128, 0.0f, true, 128},
         {0, 10, 0.25f, false, 3},   // 2.5 goes up
     };
     for (const Row& r : rows) {
