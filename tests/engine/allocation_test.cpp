@@ -158,6 +158,9 @@ public:
 class EditedPlugin : public VSTPlugin {
 public:
     explicit EditedPlugin(int& error) : VSTPlugin(quietHost, error) {
+        // Stands in for the plug-in's own editor, which goes first.
+        delete editor;
+        pluginEditor = nullptr;
         counter = new CountingEditor(this);
         editor = counter;
         SetEditorClosed(false);

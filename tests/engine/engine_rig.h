@@ -95,6 +95,9 @@ public:
 class EditedPlugin : public VSTPlugin {
 public:
     EditedPlugin(audioMasterCallback audioMaster, int& error) : VSTPlugin(audioMaster, error) {
+        // Stands in for the plug-in's own editor, which goes first.
+        delete editor;
+        pluginEditor = nullptr;
         recorder = new MarkingEditor(this);
         editor = recorder;  // owned and deleted by the effect
         SetEditorClosed(false);

@@ -66,9 +66,14 @@ struct Picture {
 };
 
 Picture Render(SToolTip& tip) {
+    Display* d = CurrentDisplay();
+    // The notifications of earlier moves and resizes are dispatched first:
+    // one arriving later would set the window's rectangle back to a size it
+    // had before.
+    XSync(d, False);
+    WaitFor([&] { return XEventsQueued(d, QueuedAlready) == 0; });
     // The delivery thread must not paint through the swapped device.
     delivery::Hold hold;
-    Display* d = CurrentDisplay();
     Picture p;
     p.width = tip.rect.Width();
     p.height = tip.rect.Height();
