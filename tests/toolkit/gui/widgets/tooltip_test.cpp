@@ -65,13 +65,20 @@ struct Picture {
     }
 };
 
-Picture Render(SToolTip& tip) {
+// Lets the delivery thread dispatch the notifications of everything asked
+// of the server so far. A map, unmap, move or resize notification that
+// arrives late sets the window's visible bit or rectangle back to what it
+// was for a moment, until the next one comes.
+void Settle() {
     Display* d = CurrentDisplay();
-    // The notifications of earlier moves and resizes are dispatched first:
-    // one arriving later would set the window's rectangle back to a size it
-    // had before.
     XSync(d, False);
     WaitFor([&] { return XEventsQueued(d, QueuedAlready) == 0; });
+    delivery::Hold dispatched;  // one being dispatched has ended
+}
+
+Picture Render(SToolTip& tip) {
+    Display* d = CurrentDisplay();
+    Settle();
     // The delivery thread must not paint through the swapped device.
     delivery::Hold hold;
     Picture p;
@@ -203,6 +210,7 @@ TEST_F(Tooltip, OneLineIsOneRedTextObjectInAWindowOfTextPlus48By20) {
     EXPECT_TRUE(record->lineBoxes.empty());
 
     tip->Open(record, Point(30, 40));
+    Settle();
     EXPECT_TRUE(tip->isShown);
     EXPECT_TRUE(tip->IsVisible());
     EXPECT_EQ(tip->rect, Rectangle(30, 40, 30 + e.width + 48, 40 + e.height + 20));
@@ -387,8 +395,10 @@ TEST_F(Tooltip, OpenOfNothingAndCloseOfAHiddenTipChangeNothing) {
     SToolTipData* record = Label("Sustain", 0);
     tip->Open(record, Point(20, 30));
     tip->Close();
+    Settle();
     const Rectangle before = tip->rect;
     tip->Open(nullptr, Point(200, 200));
+    Settle();
     EXPECT_EQ(tip->rect, before);
     EXPECT_FALSE(tip->IsVisible());
     EXPECT_FALSE(tip->isShown);
@@ -397,16 +407,19 @@ TEST_F(Tooltip, OpenOfNothingAndCloseOfAHiddenTipChangeNothing) {
     EXPECT_EQ(tip->data, record);
 
     tip->Close();
+    Settle();
     EXPECT_FALSE(tip->IsVisible());
     EXPECT_FALSE(tip->isShown);
 
     // A shown tip also stays as it is for null data.
     tip->Open(record, Point(20, 30));
     tip->Open(nullptr, Point(200, 200));
+    Settle();
     EXPECT_TRUE(tip->IsVisible());
     EXPECT_EQ(tip->rect.left, 20);
     // The record's Close closes its window.
     record->Close();
+    Settle();
     EXPECT_FALSE(tip->IsVisible());
 }
 
