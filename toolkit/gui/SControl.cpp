@@ -262,7 +262,7 @@ bool SControl::DestroyWindow() {
 void SControl::Retire() {
     closing = true;
     if (!window) return;
-    std::lock_guard<std::recursive_mutex> dispatching(delivery::DispatchLock());
+    delivery::Hold dispatching;
     delivery::WindowGone(CurrentDisplay(), window);
 }
 
@@ -272,7 +272,7 @@ void SControl::Destroy() {
     bool destroyed;
     {
         // No event of this control may be in dispatch while it goes.
-        std::lock_guard<std::recursive_mutex> dispatching(delivery::DispatchLock());
+        delivery::Hold dispatching;
         closing = true;
         CleanUp();
         SControl* self = this;

@@ -103,8 +103,20 @@ bool IsLive(State& s, Display* display, Window w) {
 // Under the dispatch lock, so that a window cannot go between the check and
 // the dispatch.
 void Dispatch(State& s, XEvent& e) {
-    std::lock_guard<std::recursive_mutex> dispatching(DispatchLock());
+    Hold dispatching;
     if (IsLive(s, dps, e.xany.window)) SControl::eventProc(&e);
+}
+
+// Reads one event from our connection, if one is there, and dispatches it;
+// reading under the hold too, since the errors of earlier requests arrive
+// with what is read.
+bool ReadAndDispatchOne(State& s) {
+    Hold guard;
+    if (XPending(dps) <= 0) return false;
+    XEvent e;
+    XNextEvent(dps, &e);
+    Dispatch(s, e);
+    return true;
 }
 
 thread_local bool onDeliveryThread = false;
@@ -154,10 +166,7 @@ void* Deliver(void* raw) {
             reading = true;
         }
         bool handOver = false;
-        while (!handOver && XPending(dps) > 0) {
-            XEvent e;
-            XNextEvent(dps, &e);
-            Dispatch(s, e);
+        while (!handOver && ReadAndDispatchOne(s)) {
             std::lock_guard<std::mutex> lock(s.mutex);
             handOver = MustPark(s) || threading::SThread::StopRequested();
         }
@@ -206,6 +215,11 @@ __attribute__((destructor)) void CloseAtUnload() {
         if (fd >= 0) close(fd);
         fd = -1;
     }
+    // Code that swaps the handler without the hold, racing a hold on another
+    // thread, can leave ours installed; the process must not keep a pointer
+    // into code that is going away.
+    XErrorHandler current = XSetErrorHandler(nullptr);
+    if (current != SControl::errorHandler) XSetErrorHandler(current);
     std::lock_guard<std::mutex> lock(s.windowsLock);
     std::vector<Listed>().swap(s.windows);
 }
@@ -214,6 +228,12 @@ __attribute__((destructor)) void CloseAtUnload() {
 
 std::recursive_mutex& DispatchLock() {
     return threading::Immortal<std::recursive_mutex>();
+}
+
+Hold::Hold() : lock(DispatchLock()), previous(XSetErrorHandler(SControl::errorHandler)) {}
+
+Hold::~Hold() {
+    XSetErrorHandler(previous);
 }
 
 void WindowAdded(Display* display, Window window) {
@@ -275,12 +295,7 @@ int PumpFromHostIdle() {
     }
     onPumpingThread = true;
     int dispatched = 0;
-    while (XPending(dps) > 0) {
-        XEvent e;
-        XNextEvent(dps, &e);
-        Dispatch(s, e);
-        ++dispatched;
-    }
+    while (ReadAndDispatchOne(s)) ++dispatched;
     onPumpingThread = false;
     std::lock_guard<std::mutex> lock(s.mutex);
     s.hostPumping = false;
@@ -329,9 +344,12 @@ void Dispatch(XEvent& e) {
 
 bool NextEvent(Display* display, XEvent& e, const bool& keepWaiting) {
     while (keepWaiting) {
-        if (XPending(display) > 0) {
-            XNextEvent(display, &e);
-            return true;
+        {
+            Hold guard;
+            if (XPending(display) > 0) {
+                XNextEvent(display, &e);
+                return true;
+            }
         }
         WaitForConnection(state(), display);
     }

@@ -31,12 +31,24 @@ std::recursive_mutex& DispatchLock();
 
 // Held by code that changes controls with live windows from a thread other
 // than the one that dispatches their events (building or rearranging an
-// editor while the delivery thread serves it).
+// editor while the delivery thread serves it), and by every reader of our
+// connection around each event it reads and dispatches.
+//
+// It also installs the toolkit's X error handler for as long as it is held.
+// A host may destroy its window, and our windows inside it, at any time; the
+// errors of requests on those windows reach whichever thread reads the
+// connection next, and Xlib's default handler would end the process. The
+// handler is process-wide, so it is only ever swapped under this lock.
 class Hold {
 public:
-    Hold() : lock(DispatchLock()) {}
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
 private:
     std::lock_guard<std::recursive_mutex> lock;
+    XErrorHandler previous;
 };
 
 // Keeps the list of live toolkit windows. eventProc dispatches nothing to a

@@ -348,7 +348,7 @@ int SControl::eventProc(XEvent* e) {
     if (!e->xany.window) return 0;
     // One event at a time, and no control destroyed while its event is
     // being dispatched.
-    std::lock_guard<std::recursive_mutex> dispatching(delivery::DispatchLock());
+    delivery::Hold dispatching;
     if (!delivery::IsLive(display, e->xany.window)) return 0;
     SControl* control = ControlOf(display, e->xany.window);
     if (!control) return 0;
