@@ -150,6 +150,12 @@ protected:
     void TearDown() override { panel.reset(); }
 
     // The values of the value events the panel received.
+    // The value events once `count` of them have come: a dial stores its
+    // value before it sends the event, so a wait on the value is too early.
+    std::vector<int> SentOnce(std::size_t count) {
+        WaitFor([&] { return panel->Events().size() >= count; });
+        return Sent();
+    }
     std::vector<int> Sent() {
         std::vector<int> out;
         for (const SEvent& e : panel->Events()) {
@@ -292,7 +298,7 @@ TEST_F(DialInput, MiddleButtonRaisesInTheRightHalfAndLowersInTheLeft) {
     input.Click(2);
     ASSERT_TRUE(WaitFor([&] { return dial->GetValue() != 60; }));
     EXPECT_EQ(dial->GetValue(), 59);
-    EXPECT_EQ(Sent(), (std::vector<int>{61, 60, 59}));
+    EXPECT_EQ(SentOnce(3), (std::vector<int>{61, 60, 59}));
 }
 
 TEST_F(DialInput, TheWheelStepsByOne) {
@@ -302,12 +308,12 @@ TEST_F(DialInput, TheWheelStepsByOne) {
     input.Click(5);
     input.Click(5);
     ASSERT_TRUE(WaitFor([&] { return dial->GetValue() == 9; }));
-    EXPECT_EQ(Sent(), (std::vector<int>{11, 10, 9}));
+    EXPECT_EQ(SentOnce(3), (std::vector<int>{11, 10, 9}));
     Start(127);
     input.Click(4);
     input.Click(5);
     ASSERT_TRUE(WaitFor([&] { return dial->GetValue() == 126; }));
-    EXPECT_EQ(Sent(), std::vector<int>{126});  // nothing for the step past the maximum
+    EXPECT_EQ(SentOnce(1), std::vector<int>{126});  // nothing for the step past the maximum
 }
 
 // One unit needs more than 5 pixels of travel with the left button, more
