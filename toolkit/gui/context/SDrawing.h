@@ -190,6 +190,10 @@ private:
     // The display and the device's GC and drawable, or false when any is
     // missing.
     bool Target(Display*& display, GC& gc, Drawable& drawable);
+    // The outlined (fill false) and filled forms of the arc shapes and of
+    // polygons: one path each, on the current device.
+    void ArcShape(bool fill, int mode, int x1, int y1, int x2, int y2, int start, int extent);
+    void Polygon(bool fill, Point* points, int count);
     // Whether text can be drawn: a current font with a record, and text.
     bool CanDrawText(const char* text) const;
     // Draws `length` characters aligned in the box.

@@ -119,33 +119,19 @@ void SDrawing::DrawPixelNumber(const Point& p, int digit) {
 }
 
 void SDrawing::DrawEllipse(int x1, int y1, int x2, int y2) {
-    Display* d;
-    GC gc;
-    Drawable w;
-    if (Target(d, gc, w)) Arc(d, w, gc, false, ArcPieSlice, x1, y1, x2, y2, 0, 360);
+    ArcShape(false, ArcPieSlice, x1, y1, x2, y2, 0, 360);
 }
 
 void SDrawing::DrawChord(int x1, int y1, int x2, int y2, int start, int extent) {
-    Display* d;
-    GC gc;
-    Drawable w;
-    if (Target(d, gc, w)) Arc(d, w, gc, false, ArcChord, x1, y1, x2, y2, start, extent);
+    ArcShape(false, ArcChord, x1, y1, x2, y2, start, extent);
 }
 
 void SDrawing::DrawPie(int x1, int y1, int x2, int y2, int start, int extent) {
-    Display* d;
-    GC gc;
-    Drawable w;
-    if (Target(d, gc, w)) Arc(d, w, gc, false, ArcPieSlice, x1, y1, x2, y2, start, extent);
+    ArcShape(false, ArcPieSlice, x1, y1, x2, y2, start, extent);
 }
 
 void SDrawing::DrawPoly(Point* points, int count) {
-    Display* d;
-    GC gc;
-    Drawable w;
-    if (!points || count <= 1 || !Target(d, gc, w)) return;
-    std::vector<XPoint> xp = ToX(points, count);
-    XDrawLines(d, w, gc, xp.data(), count, CoordModeOrigin);
+    Polygon(false, points, count);
 }
 
 void SDrawing::FillRect(int x1, int y1, int x2, int y2) {
@@ -179,33 +165,39 @@ void SDrawing::FillRoundedRect(const Rectangle& r, int ew, int eh) {
 }
 
 void SDrawing::FillEllipse(int x1, int y1, int x2, int y2) {
-    Display* d;
-    GC gc;
-    Drawable w;
-    if (Target(d, gc, w)) Arc(d, w, gc, true, ArcPieSlice, x1, y1, x2, y2, 0, 360);
+    ArcShape(true, ArcPieSlice, x1, y1, x2, y2, 0, 360);
 }
 
 void SDrawing::FillChord(int x1, int y1, int x2, int y2, int start, int extent) {
-    Display* d;
-    GC gc;
-    Drawable w;
-    if (Target(d, gc, w)) Arc(d, w, gc, true, ArcChord, x1, y1, x2, y2, start, extent);
+    ArcShape(true, ArcChord, x1, y1, x2, y2, start, extent);
 }
 
 void SDrawing::FillPie(int x1, int y1, int x2, int y2, int start, int extent) {
-    Display* d;
-    GC gc;
-    Drawable w;
-    if (Target(d, gc, w)) Arc(d, w, gc, true, ArcPieSlice, x1, y1, x2, y2, start, extent);
+    ArcShape(true, ArcPieSlice, x1, y1, x2, y2, start, extent);
 }
 
 void SDrawing::FillPoly(Point* points, int count) {
+    Polygon(true, points, count);
+}
+
+void SDrawing::ArcShape(bool fill, int mode, int x1, int y1, int x2, int y2, int start,
+                        int extent) {
+    Display* d;
+    GC gc;
+    Drawable w;
+    if (Target(d, gc, w)) Arc(d, w, gc, fill, mode, x1, y1, x2, y2, start, extent);
+}
+
+void SDrawing::Polygon(bool fill, Point* points, int count) {
     Display* d;
     GC gc;
     Drawable w;
     if (!points || count <= 1 || !Target(d, gc, w)) return;
     std::vector<XPoint> xp = ToX(points, count);
-    XFillPolygon(d, w, gc, xp.data(), count, Nonconvex, CoordModeOrigin);
+    if (fill)
+        XFillPolygon(d, w, gc, xp.data(), count, Nonconvex, CoordModeOrigin);
+    else
+        XDrawLines(d, w, gc, xp.data(), count, CoordModeOrigin);
 }
 
 void SDrawing::DrawBitmap(SDrawBitmap* bitmap, const Rectangle& r, bool flag, SDrawBitmapMask* mask) {
