@@ -115,11 +115,16 @@ protected:
 
     // The variants that assume the note lock is held by the caller.
     void ApplyParameter(VstInt32 index, float value, RefreshMarks& marks);
-    void ApplyProgram(VstInt32 index, RefreshMarks& marks);
+    // offset: where in the block the switch happens, for a Program Change
+    // received in it; 0 for a switch from outside the block.
+    void ApplyProgram(VstInt32 index, RefreshMarks& marks, int32_t offset = 0);
     void HandleEvent(vexa::midi::midievent& event, RefreshMarks& marks);
     void PassOn(const vexa::midi::midievent& event);
-    void ReleaseHeldNotes();
-    void ReduceVoices(int limit);
+    // The messages these push sit at `offset` in the block: that of the
+    // event that caused them, or 0 for what happened outside the block.
+    void ReleaseHeldNotes(int32_t offset);
+    void ReduceVoices(int limit, int32_t offset);
+    void RunPendingRelease(int32_t offset, RefreshMarks& marks);
     void Panic(RefreshMarks& marks);
 
     // Posts the marks to the editor, if there is one and it is open. Must be
@@ -158,6 +163,12 @@ protected:
 
     OutgoingEvents outgoing;
     VstMidiEvent outgoingStorage[kQueueSize];
+    // The frames of the block being processed, for keeping offsets inside it.
+    VstInt32 blockFrames = 0;
+    // How many waiting output events the block's flush may take (those
+    // pushed before its events were handled); -1 for all of them. Under the
+    // note lock.
+    int blockOutputEnd = -1;
 
     vexa::threading::SMutexID noteLock;
 };

@@ -109,7 +109,7 @@ void VSTPlugin::ApplyParameter(VstInt32 index, float value, RefreshMarks& marks)
             const int old = program.VoiceLimit();
             program.voiceBuffer = limit;
             if (limit < old && limit < activeCount) {
-                ReduceVoices(limit);
+                ReduceVoices(limit, 0);
                 marks.Add(kCountersChanged);
             }
             break;

@@ -39,11 +39,15 @@ VstInt32 VSTPlugin::processEvents(VstEvents* events) {
         // to read; this also bounds the work for an overlong list.
         if (inputQueue.IsFull()) break;
         const VstEvent* event = entries[i];
-        // Only well-formed MIDI events: a byteSize other than 24 means the
-        // record is not the 32 bytes we would copy.
-        if (!event || event->type != kVstMidiType || event->byteSize != kVstMidiEventByteSize)
-            continue;
-        inputQueue.Push(midievent::FromHost(*reinterpret_cast<const VstMidiEvent*>(event)));
+        // The type alone says what the record is. Hosts hand over whole
+        // VstMidiEvent records but disagree on byteSize: 24 counts what
+        // follows the first two fields, and Carla, Ardour and JUCE-based
+        // hosts put the whole record's 32 there.
+        if (!event || event->type != kVstMidiType) continue;
+        midievent copy = midievent::FromHost(*reinterpret_cast<const VstMidiEvent*>(event));
+        // What we hand back carries the documented size, whatever came in.
+        copy.byteSize = kVstMidiEventByteSize;
+        inputQueue.Push(copy);
     }
     return 0;
 }
@@ -53,6 +57,7 @@ VstInt32 VSTPlugin::processEvents(VstEvents* events) {
 
 void VSTPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
     if (IsSuspended()) return;
+    blockFrames = sampleFrames;
     midiPreProcess();
     midiInProcess();
     CopyAudio(inputs, outputs, sampleFrames, false);
@@ -61,6 +66,7 @@ void VSTPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampl
 
 void VSTPlugin::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
     if (IsSuspended()) return;
+    blockFrames = sampleFrames;
     midiPreProcess();
     midiInProcess();
     CopyAudio(inputs, outputs, sampleFrames, true);
@@ -87,26 +93,51 @@ void VSTPlugin::CopyAudio(float** inputs, float** outputs, VstInt32 sampleFrames
 // ---------------------------------------------------------------------------
 // The block's MIDI.
 
+// Hosts write what we hand back into a stream that refuses an event earlier
+// than the one before it (JACK), and then lose the rest of the block. So every
+// list leaves in time order, inside the block:
+// - the block's events are handled in the order they came, each at its own
+//   offset, clamped into the block and never before the one handled before
+//   it (a careless host's order is kept, so no note's Off overtakes its On);
+// - whatever answers an event of the block (a pedal-up's releases, a steal,
+//   a program switch's cut) takes that event's offset;
+// - whatever happened outside the block (the release after resume, the
+//   panel's sustain button, a program switch, a panic or a voice cut from
+//   another thread) sits at offset 0, ahead of the block's own events: it
+//   is either handled first here, or already waiting in the output queue
+//   when the block's events are handled. What another thread pushes while
+//   the block is under way waits for the next block's flush.
+
 void VSTPlugin::midiInProcess() {
     if (inputQueue.IsEmpty() && !releasePending) return;
 
     RefreshMarks marks;
     {
         SLockGuard guard(noteLock);
-        midievent event;
-        while (inputQueue.Pop(event)) HandleEvent(event, marks);
-
         // Set by resume, by a program switch with "sustain off on program
-        // change", or by the panel's sustain button. Held under the lock like
-        // every other change of the tables, so that a voice-buffer cut or a
-        // panic from another thread cannot interleave with it.
-        if (releasePending.exchange(false)) {
-            ReleaseHeldNotes();
-            ApplyParameter(kSustain, 0.0f, marks);
-            marks.Add(kCountersChanged);
+        // change", or by the panel's sustain button: at the very start of
+        // the block, before anything the block brings.
+        RunPendingRelease(0, marks);
+
+        const int32_t lastFrame = blockFrames > 1 ? blockFrames - 1 : 0;
+        int32_t earliest = 0;
+        midievent event;
+        while (inputQueue.Pop(event)) {
+            if (event.deltaFrames < earliest) event.deltaFrames = earliest;
+            if (event.deltaFrames > lastFrame) event.deltaFrames = lastFrame;
+            earliest = event.deltaFrames;
+            HandleEvent(event, marks);
         }
+        blockOutputEnd = outputQueue.Count();
     }
     PostMarks(marks);
+}
+
+void VSTPlugin::RunPendingRelease(int32_t offset, RefreshMarks& marks) {
+    if (!releasePending.exchange(false)) return;
+    ReleaseHeldNotes(offset);
+    ApplyParameter(kSustain, 0.0f, marks);
+    marks.Add(kCountersChanged);
 }
 
 void VSTPlugin::HandleEvent(midievent& event, RefreshMarks& marks) {
@@ -168,14 +199,17 @@ void VSTPlugin::HandleEvent(midievent& event, RefreshMarks& marks) {
         } else {
             ApplyParameter(kSustain, 0.0f, marks);
             releasePending = false;
-            ReleaseHeldNotes();
+            ReleaseHeldNotes(event.deltaFrames);
             marks.Add(kCountersChanged);
         }
         return;
     }
 
     if (kind == kProgramChange && IsParameterOn(kPresets)) {
-        ApplyProgram(data1, marks);
+        ApplyProgram(data1, marks, event.deltaFrames);
+        // A switch that turns the sustain off releases at its own offset,
+        // not at the next block's start.
+        RunPendingRelease(event.deltaFrames, marks);
         return;
     }
 
@@ -186,7 +220,7 @@ void VSTPlugin::PassOn(const midievent& event) {
     if (IsParameterOn(kMidiThru)) outputQueue.Push(event);
 }
 
-void VSTPlugin::ReleaseHeldNotes() {
+void VSTPlugin::ReleaseHeldNotes(int32_t offset) {
     // Held slots in ascending order; each pass clears only its own held slot,
     // so the walk sees every one that was occupied when it began.
     for (int h = heldNotes.NextOccupied(0); h >= 0; h = heldNotes.NextOccupied(h + 1)) {
@@ -194,7 +228,7 @@ void VSTPlugin::ReleaseHeldNotes() {
         const int32_t note = heldNotes[h].note;
         if (note == -1) continue;
         outputQueue.Push(midievent::Create(static_cast<uint8_t>(kNoteOff | (channel & 0x0F)),
-                                           static_cast<uint8_t>(note & 0x7F), 0));
+                                           static_cast<uint8_t>(note & 0x7F), 0, offset));
         // Keys still down but not held keep sounding; these end here.
         for (int a = activeNotes.Find(channel, note); a >= 0;
              a = activeNotes.Find(channel, note, a + 1)) {
@@ -206,13 +240,13 @@ void VSTPlugin::ReleaseHeldNotes() {
     }
 }
 
-void VSTPlugin::ReduceVoices(int limit) {
+void VSTPlugin::ReduceVoices(int limit, int32_t offset) {
     while (limit < activeCount) {
         const int oldest = activeNotes.Oldest(ageCounter);
         if (oldest < 0) break;
         const vexa::midi::noteinfo& slot = activeNotes[oldest];
         outputQueue.Push(midievent::Create(static_cast<uint8_t>(kNoteOff | (slot.channel & 0x0F)),
-                                           static_cast<uint8_t>(slot.note & 0x7F), 0));
+                                           static_cast<uint8_t>(slot.note & 0x7F), 0, offset));
         heldNotes.Remove(slot.channel, slot.note, &heldCount);
         activeNotes.Clear(oldest);
         --activeCount;
@@ -220,7 +254,7 @@ void VSTPlugin::ReduceVoices(int limit) {
 }
 
 void VSTPlugin::Panic(RefreshMarks& marks) {
-    ReleaseHeldNotes();
+    ReleaseHeldNotes(0);
     releasePending = false;
     ApplyParameter(kSustain, 0.0f, marks);
     for (uint8_t channel = 0; channel < 16; ++channel) {
@@ -238,8 +272,14 @@ void VSTPlugin::midiPostProcess() {
     VstInt32 taken = 0;
     {
         SLockGuard guard(noteLock);
+        // Only what was waiting when the block's events had been handled:
+        // anything pushed since (at offset 0) would land behind later
+        // offsets, so it opens the next block instead.
+        const int ready = blockOutputEnd >= 0 && blockOutputEnd < kQueueSize ? blockOutputEnd
+                                                                             : kQueueSize;
+        blockOutputEnd = -1;
         midievent event;
-        while (taken < kQueueSize && outputQueue.Pop(event)) {
+        while (taken < ready && outputQueue.Pop(event)) {
             event.ToHost(outgoingStorage[taken]);
             outgoing.events[taken] = reinterpret_cast<VstEvent*>(&outgoingStorage[taken]);
             ++taken;

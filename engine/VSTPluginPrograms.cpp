@@ -15,12 +15,12 @@ void VSTPlugin::setProgram(VstInt32 index) {
     PostMarks(marks);
 }
 
-void VSTPlugin::ApplyProgram(VstInt32 index, RefreshMarks& marks) {
+void VSTPlugin::ApplyProgram(VstInt32 index, RefreshMarks& marks, int32_t offset) {
     if (index < 0 || index >= kNumPrograms) return;
     const int previousLimit = CurrentProgram().VoiceLimit();
     curProgram = index;
     const int limit = CurrentProgram().VoiceLimit();
-    if (limit < previousLimit && limit < activeCount) ReduceVoices(limit);
+    if (limit < previousLimit && limit < activeCount) ReduceVoices(limit, offset);
     // Read from the new program: its own choice decides.
     if (IsParameterOn(kSustainOffOnProgramChange) && IsParameterOn(kSustain)) releasePending = true;
     midiLearnArmed = false;

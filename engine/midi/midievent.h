@@ -29,11 +29,14 @@ struct midievent {
     uint8_t noteOffVelocity = 0;
     uint8_t reserved[2] = {0, 0};
 
-    // A message the engine generates itself: an empty event (sample offset 0)
-    // carrying the three given MIDI bytes.
-    static midievent Create(uint8_t status, uint8_t data1, uint8_t data2) {
+    // A message the engine generates itself: an empty event carrying the
+    // three given MIDI bytes, at the given sample offset (0 unless it answers
+    // something that happened later in the block).
+    static midievent Create(uint8_t status, uint8_t data1, uint8_t data2,
+                            int32_t deltaFrames = 0) {
         midievent e;
         e.SetMessage(status, data1, data2);
+        e.deltaFrames = deltaFrames;
         return e;
     }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -43,17 +44,21 @@ inline Msg NoteOff(int note, int channel = 0, int delta = 0) {
 inline Msg Cc(int controller, int value, int channel = 0, int delta = 0) {
     return {0xB0 | channel, controller, value, delta};
 }
-inline Msg ProgramChange(int program, int channel = 0) {
-    return {0xC0 | channel, program, 0, 0};
+inline Msg ProgramChange(int program, int channel = 0, int delta = 0) {
+    return {0xC0 | channel, program, 0, delta};
 }
 inline Msg Bend(int lsb, int msb, int channel = 0, int delta = 0) {
     return {0xE0 | channel, lsb, msb, delta};
 }
 
-inline VstMidiEvent ToEvent(const Msg& m) {
+// What Carla, Ardour and JUCE-based hosts put in byteSize: the whole
+// record's size, where the documented value is 24.
+constexpr VstInt32 kHostByteSize = 32;
+
+inline VstMidiEvent ToEvent(const Msg& m, VstInt32 byteSize = kHostByteSize) {
     VstMidiEvent event{};
     event.type = kVstMidiType;
-    event.byteSize = kVstMidiEventByteSize;
+    event.byteSize = byteSize;
     event.deltaFrames = m.delta;
     event.midiData[0] = static_cast<char>(m.status);
     event.midiData[1] = static_cast<char>(m.data1);
@@ -102,7 +107,14 @@ public:
         editor = recorder;  // owned and deleted by the effect
         SetEditorClosed(false);
     }
+    // Runs between the block's MIDI handling and its flush, where another
+    // thread may change a parameter while the audio thread copies audio.
+    void midiInProcess() override {
+        VSTPlugin::midiInProcess();
+        if (afterMidiIn) afterMidiIn();
+    }
     MarkingEditor* recorder;
+    std::function<void()> afterMidiIn;
 };
 
 class Rig {
@@ -140,7 +152,7 @@ public:
 
     void send(const std::vector<Msg>& messages) {
         std::vector<VstMidiEvent> events;
-        for (const Msg& m : messages) events.push_back(ToEvent(m));
+        for (const Msg& m : messages) events.push_back(ToEvent(m, byteSize));
         std::vector<VstEvent*> entries;
         for (VstMidiEvent& e : events) entries.push_back(reinterpret_cast<VstEvent*>(&e));
         EventList list(entries);
@@ -158,9 +170,9 @@ public:
         return sentSince(before);
     }
 
-    std::vector<Msg> play(const std::vector<Msg>& messages) {
+    std::vector<Msg> play(const std::vector<Msg>& messages, VstInt32 frames = 64) {
         send(messages);
-        return block();
+        return block(frames);
     }
 
     std::vector<Msg> sentSince(size_t before) {
@@ -178,6 +190,7 @@ public:
     }
 
     RecordingHost host;
+    VstInt32 byteSize = kHostByteSize;  // of every event send() hands over
     int error = 0;
     EditedPlugin* plugin = new EditedPlugin(RecordingHost::callback, error);
     AEffect* effect = plugin->getAeffect();

@@ -11,7 +11,7 @@ namespace {
 
 using Msgs = std::vector<Msg>;
 
-TEST(Sustain, PedalHoldsNoteOffsAndReleasesThemAtOffsetZero) {
+TEST(Sustain, PedalHoldsNoteOffsAndReleasesThemAtThePedalsOffset) {
     Rig rig;
     EXPECT_EQ(rig.play({NoteOn(60, 100, 0, 5), Cc(64, 127, 0, 6), NoteOff(60, 0, 9)}),
               (Msgs{NoteOn(60, 100, 0, 5)}));
@@ -19,8 +19,8 @@ TEST(Sustain, PedalHoldsNoteOffsAndReleasesThemAtOffsetZero) {
     EXPECT_EQ(rig.plugin->HeldCount(), 1);
     EXPECT_EQ(rig.get(1), 1.0f);
 
-    // The generated Note Off sits at offset 0 whatever the pedal's offset.
-    EXPECT_EQ(rig.play({Cc(64, 0, 0, 33)}), (Msgs{NoteOff(60, 0, 0)}));
+    // The released Note Off goes out where the pedal came up.
+    EXPECT_EQ(rig.play({Cc(64, 0, 0, 33)}), (Msgs{NoteOff(60, 0, 33)}));
     EXPECT_EQ(rig.plugin->ActiveCount(), 0);
     EXPECT_EQ(rig.plugin->HeldCount(), 0);
     EXPECT_EQ(rig.get(1), 0.0f);
@@ -90,9 +90,9 @@ TEST(Sustain, DisableIgnoresThePedalButKeepsTheVoiceLimit) {
 }
 
 TEST(Thru, OtherMessagesPassUnchangedOnlyWithThru) {
-    const Msgs others = {Bend(3, 70, 1, 2), {0xD2, 40, 0, 5}, {0xA0, 60, 30, 0},
-                         Cc(7, 100, 0, 8), Cc(65, 127),     ProgramChange(5, 4),
-                         {0xF8, 0, 0, 1}};
+    const Msgs others = {Bend(3, 70, 1, 2),      {0xD2, 40, 0, 5},       {0xA0, 60, 30, 6},
+                         Cc(7, 100, 0, 8),       Cc(65, 127, 0, 8),      ProgramChange(5, 4, 9),
+                         {0xF8, 0, 0, 11}};
     Rig rig;
     EXPECT_EQ(rig.play(others), Msgs{});
     rig.set(6, 1.0f);
@@ -313,17 +313,21 @@ TEST(Input, MalformedListsAndEventsAreIgnored) {
     EXPECT_EQ(rig.plugin->processEvents(nullptr), 0);
     EXPECT_EQ(rig.dispatch(effProcessEvents), 0);
 
-    VstMidiEvent good1 = ToEvent(Bend(1, 2)), good2 = ToEvent(Bend(3, 4));
-    VstMidiEvent shortEvent = ToEvent(Bend(5, 6)), longEvent = ToEvent(Bend(7, 8));
-    shortEvent.byteSize = 20;
-    longEvent.byteSize = 32;
+    // The type alone says what a record is: MIDI events are read whatever
+    // their byteSize claims, and go back out with the documented 24.
+    VstMidiEvent good1 = ToEvent(Bend(1, 2), 24), good2 = ToEvent(Bend(3, 4), 32);
+    VstMidiEvent zeroSize = ToEvent(Bend(5, 6), 0), oddSize = ToEvent(Bend(7, 8), -7);
     VstMidiEvent sysex = ToEvent(Bend(9, 10));
     sysex.type = kVstSysExType;
+    VstMidiEvent foreign = ToEvent(Bend(11, 12));
+    foreign.type = 5;
     EventList list({nullptr, reinterpret_cast<VstEvent*>(&good1),
-                    reinterpret_cast<VstEvent*>(&shortEvent), reinterpret_cast<VstEvent*>(&sysex),
-                    reinterpret_cast<VstEvent*>(&longEvent), reinterpret_cast<VstEvent*>(&good2)});
+                    reinterpret_cast<VstEvent*>(&zeroSize), reinterpret_cast<VstEvent*>(&sysex),
+                    reinterpret_cast<VstEvent*>(&oddSize), reinterpret_cast<VstEvent*>(&foreign),
+                    reinterpret_cast<VstEvent*>(&good2)});
     EXPECT_EQ(rig.dispatch(effProcessEvents, 0, 0, list.list()), 0);
-    EXPECT_EQ(rig.block(), (Msgs{Bend(1, 2), Bend(3, 4)}));
+    EXPECT_EQ(rig.block(), (Msgs{Bend(1, 2), Bend(5, 6), Bend(7, 8), Bend(3, 4)}));
+    for (const VstMidiEvent& sent : rig.host.midiSent.back()) EXPECT_EQ(sent.byteSize, 24);
 
     list.list()->numEvents = -3;
     rig.dispatch(effProcessEvents, 0, 0, list.list());
@@ -332,6 +336,27 @@ TEST(Input, MalformedListsAndEventsAreIgnored) {
     list.slots()[2] = reinterpret_cast<VstEvent*>(0x10);  // never touched
     rig.dispatch(effProcessEvents, 0, 0, list.list());
     EXPECT_EQ(rig.block(), Msgs{Bend(1, 2)});
+}
+
+// The same playing gives the same output whether a host fills byteSize with
+// the documented 24 or, as most do, with the record's 32.
+TEST(Input, HostsByteSizeMakesNoDifference) {
+    const Msgs played[] = {
+        {NoteOn(60, 100, 0, 3), Cc(64, 127, 0, 5), NoteOff(60, 0, 9), NoteOn(62, 80, 1, 12)},
+        {Bend(0, 70, 1, 2), Cc(7, 90, 0, 4), ProgramChange(5, 0, 6), NoteOff(62, 1, 7)},
+        {Cc(64, 0, 0, 20), NoteOn(64, 90, 0, 30), NoteOff(64, 0, 40)},
+    };
+    std::vector<Msgs> outputs[2];
+    const VstInt32 sizes[] = {kVstMidiEventByteSize, kHostByteSize};
+    for (int i = 0; i < 2; ++i) {
+        Rig rig;
+        rig.byteSize = sizes[i];
+        rig.set(6, 1.0f);
+        for (const Msgs& block : played) outputs[i].push_back(rig.play(block));
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(outputs[1][2], (Msgs{NoteOff(60, 0, 20), NoteOff(62, 1, 20), NoteOn(64, 90, 0, 30),
+                                   NoteOff(64, 0, 40)}));
 }
 
 }  // namespace

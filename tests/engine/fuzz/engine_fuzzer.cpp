@@ -7,7 +7,8 @@
 // After every call it checks what must always hold: the note counters equal
 // the occupied slots of their tables and never go negative, events leave only
 // from a processing call and then at most 256 at once, each of them a
-// well-formed MIDI event, and the audio passes through. A violation aborts,
+// well-formed MIDI event, in time order and inside the block (what JACK
+// accepts), and the audio passes through. A violation aborts,
 // which libFuzzer reports as a crash with the input that caused it.
 //
 // Every buffer handed to the plug-in is allocated at exactly the size the
@@ -45,6 +46,7 @@ void Check(bool holds, const char* what) {
 
 struct HostState {
     bool inBlock = false;  // inside process or processReplacing
+    VstInt32 frames = 0;   // the length of that block
     int listsThisBlock = 0;
     int messages = 0;      // newer-version messages shown
 };
@@ -63,11 +65,19 @@ VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr
             Check(list->numEvents <= kMaxEventsOut, "more than 256 events in one block");
             // The list runs past the two entries VstEvents declares.
             VstEvent* const* entries = list->events;
+            // A block of no frames has no offset inside it; 0 is the least
+            // wrong one there.
+            const VstInt32 lastFrame = host.frames > 1 ? host.frames - 1 : 0;
+            VstInt32 previous = 0;
             for (VstInt32 i = 0; i < list->numEvents; ++i) {
                 const VstEvent* event = entries[i];
                 Check(event != nullptr, "a null event sent");
                 Check(event->type == kVstMidiType, "a non-MIDI event sent");
                 Check(event->byteSize == kVstMidiEventByteSize, "a MIDI event of the wrong size");
+                const VstInt32 offset = reinterpret_cast<const VstMidiEvent*>(event)->deltaFrames;
+                Check(offset >= previous, "an event earlier than the one before it");
+                Check(offset <= lastFrame, "an event past the end of the block");
+                previous = offset;
             }
             return 1;
         }
@@ -167,10 +177,11 @@ private:
         }
     }
 
-    // A list of up to 300 entries: MIDI events with any bytes, null entries,
-    // events of other types, MIDI events with a byteSize other than 24 (each
-    // allocated at 8 bytes of header plus what its byteSize claims), and a
-    // count that may be negative or smaller than the entries.
+    // A list of up to 300 entries: MIDI events with any bytes (offsets
+    // included), null entries, events of other types (each allocated at 8
+    // bytes of header plus what its byteSize claims), MIDI events with any
+    // byteSize (whole records, as hosts allocate them), and a count that may
+    // be negative or smaller than the entries.
     void SendEvents() {
         const int wanted = in.ConsumeIntegralInRange(0, 300);
         std::vector<std::unique_ptr<uint8_t[]>> events;
@@ -186,7 +197,8 @@ private:
             if (kind == 1) type = in.ConsumeIntegral<VstInt32>();
             if (kind == 2) type = kVstSysExType;
             if (kind == 3) byteSize = in.ConsumeIntegralInRange<VstInt32>(-8, 64);
-            const size_t bytes = 8 + static_cast<size_t>(byteSize > 0 ? byteSize : 0);
+            size_t bytes = 8 + static_cast<size_t>(byteSize > 0 ? byteSize : 0);
+            if (type == kVstMidiType && bytes < sizeof(VstMidiEvent)) bytes = sizeof(VstMidiEvent);
             std::unique_ptr<uint8_t[]> event(new uint8_t[bytes]);
             std::memcpy(event.get(), &type, 4);
             std::memcpy(event.get() + 4, &byteSize, 4);
@@ -250,6 +262,7 @@ private:
         const bool suspended = plugin->IsSuspended();
 
         host.inBlock = true;
+        host.frames = frames;
         host.listsThisBlock = 0;
         if (replacing)
             effect->processReplacing(effect, inputs, outputs, frames);
