@@ -172,7 +172,9 @@ void SControl::SetNameProperties(const char* text) {
     XSetIconName(display, window, value);
     XTextProperty property;
     property.value = reinterpret_cast<unsigned char*>(const_cast<char*>(value));
-    property.encoding = 39;  // STRING
+    // Typed STRING, so that window managers and X tools can read it (atom
+    // 39 would be WM_NAME itself, an encoding nobody converts).
+    property.encoding = XA_STRING;
     property.format = 8;
     property.nitems = std::strlen(value);
     XSetWMName(display, window, &property);

@@ -106,18 +106,21 @@ TEST(SControlCreate, TopLevelVariantInAHostWindow) {
     EXPECT_EQ(a.do_not_propagate_mask, 0x200fL);
     EXPECT_TRUE(a.override_redirect);
     EXPECT_TRUE(a.save_under);
-    // The name as a text property of format 8 whose encoding is atom 39.
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* name = nullptr;
-    XGetWindowProperty(dps, control.window, XA_WM_NAME, 0, 16, False, AnyPropertyType, &type,
-                       &format, &count, &after, &name);
-    EXPECT_EQ(type, static_cast<Atom>(39));
-    EXPECT_EQ(format, 8);
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(name), count), "dialog");
-    XFree(name);
+    // The name and icon name as STRING text properties, which window
+    // managers and tools convert into text as they read them.
+    for (Status (*read)(Display*, Window, XTextProperty*) : {XGetWMName, XGetWMIconName}) {
+        XTextProperty property{};
+        ASSERT_TRUE(read(dps, control.window, &property));
+        EXPECT_EQ(property.encoding, XA_STRING);
+        EXPECT_EQ(property.format, 8);
+        char** list = nullptr;
+        int count = 0;
+        ASSERT_EQ(XmbTextPropertyToTextList(dps, &property, &list, &count), Success);
+        ASSERT_EQ(count, 1);
+        EXPECT_STREQ(list[0], "dialog");
+        XFreeStringList(list);
+        XFree(property.value);
+    }
     XSizeHints hints{};
     long supplied = 0;
     ASSERT_TRUE(XGetWMNormalHints(dps, control.window, &hints, &supplied));
