@@ -1,7 +1,8 @@
 // A host's audio thread processing blocks while another thread (the host's
 // GUI, the editor) lowers the voice buffer, fires the panic, switches
 // programs and loads chunks: after every block the note tables must still
-// agree with their counters.
+// agree with their counters, and every list handed back must be in time
+// order inside the block, whenever the other thread's messages came.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,8 +14,27 @@
 
 namespace {
 
-VstIntPtr quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : opcode == audioMasterProcessEvents ? 1 : 0;
+constexpr VstInt32 kFrames = 64;
+
+// Lists that JACK would refuse: an event before the one ahead of it, or
+// outside the block. Written on the audio thread only.
+int disorderedLists = 0;
+
+VstIntPtr quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
+    if (opcode == audioMasterVersion) return 2400;
+    if (opcode != audioMasterProcessEvents) return 0;
+    const VstEvents* list = static_cast<const VstEvents*>(ptr);
+    VstInt32 previous = 0;
+    for (VstInt32 i = 0; i < list->numEvents; ++i) {
+        const VstInt32 offset =
+            reinterpret_cast<const VstMidiEvent*>(VstEventEntries(list)[i])->deltaFrames;
+        if (offset < previous || offset >= kFrames) {
+            ++disorderedLists;
+            break;
+        }
+        previous = offset;
+    }
+    return 1;
 }
 
 TEST(Concurrency, ControlThreadChangesDoNotCorruptTheNoteTables) {
@@ -69,35 +89,36 @@ TEST(Concurrency, ControlThreadChangesDoNotCorruptTheNoteTables) {
         }
     });
 
-    VstMidiEvent events[64];
+    VstMidiEvent events[kFrames];
     struct {
         VstInt32 numEvents;
         VstIntPtr reserved;
-        VstEvent* events[64];
+        VstEvent* events[kFrames];
     } list{};
-    float in[2][64] = {}, out[2][64] = {};
+    float in[2][kFrames] = {}, out[2][kFrames] = {};
     float* inputs[] = {in[0], in[1]};
     float* outputs[] = {out[0], out[1]};
 
     bool consistent = true;
     for (int block = 0; block < 60000 && consistent; ++block) {
-        for (int i = 0; i < 64; ++i) {
+        for (int i = 0; i < kFrames; ++i) {
             VstMidiEvent& e = events[i];
             e = VstMidiEvent{};
             e.type = kVstMidiType;
             e.byteSize = kVstMidiEventByteSize;
+            e.deltaFrames = i;
             // Many distinct keys, most released under a pedal that is down
             // most of the time: full tables for the other thread to cut.
             const int key = (block * 37 + i * 13) % 128;
-            const int step = (block * 64 + i) % 16;
+            const int step = (block * kFrames + i) % 16;
             e.midiData[0] = static_cast<char>(step < 8 ? 0x90 : step < 15 ? 0x80 : 0xB0);
             e.midiData[1] = static_cast<char>(step == 15 ? 64 : key);
             e.midiData[2] = static_cast<char>(step == 15 ? (block % 8 ? 127 : 0) : 100);
             list.events[i] = reinterpret_cast<VstEvent*>(&e);
         }
-        list.numEvents = 64;
+        list.numEvents = kFrames;
         effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0);
-        effect->processReplacing(effect, inputs, outputs, 64);
+        effect->processReplacing(effect, inputs, outputs, kFrames);
         consistent = plugin->NoteCountersMatchTables();
     }
     stop = true;
@@ -105,6 +126,7 @@ TEST(Concurrency, ControlThreadChangesDoNotCorruptTheNoteTables) {
 
     EXPECT_TRUE(consistent);
     EXPECT_TRUE(plugin->NoteCountersMatchTables());
+    EXPECT_EQ(disorderedLists, 0);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
 }
 
