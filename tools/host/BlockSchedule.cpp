@@ -9,9 +9,13 @@ bool operator==(const TimedMidiMessage& a, const TimedMidiMessage& b) {
     return a.sample == b.sample && a.bytes == b.bytes;
 }
 
+bool isHostByteSize(VstInt32 byteSize) {
+    return byteSize == kWholeMidiEventByteSize || byteSize == kVstMidiEventByteSize;
+}
+
 BlockSchedule::BlockSchedule(std::vector<TimedMidiMessage> messages, std::uint32_t blockSize,
-                             std::uint64_t tailSamples)
-    : messages_(std::move(messages)), blockSize_(blockSize) {
+                             std::uint64_t tailSamples, VstInt32 byteSize)
+    : messages_(std::move(messages)), blockSize_(blockSize), byteSize_(byteSize) {
     std::stable_sort(
         messages_.begin(), messages_.end(),
         [](const TimedMidiMessage& a, const TimedMidiMessage& b) { return a.sample < b.sample; });
@@ -32,7 +36,7 @@ void BlockSchedule::eventsOfBlock(std::uint64_t block, std::vector<VstMidiEvent>
     for (; message != end; ++message) {
         VstMidiEvent event{};
         event.type = kVstMidiType;
-        event.byteSize = kVstMidiEventByteSize;
+        event.byteSize = byteSize_;
         event.deltaFrames = static_cast<VstInt32>(message->sample - start);
         for (std::size_t i = 0; i < message->bytes.size(); ++i) {
             event.midiData[i] = static_cast<char>(message->bytes[i]);

@@ -18,15 +18,20 @@ const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         {"info", "PLUGIN.so", "load a VST 2 plug-in and print what a host learns when it scans it",
          &runInfo},
-        {"process", "PLUGIN.so IN.mid OUT.mid [--block FRAMES] [--rate HZ] [--print]",
+        {"process",
+         "PLUGIN.so IN.mid OUT.mid [--block FRAMES] [--rate HZ] [--byte-size 32|24] [--strict] "
+         "[--print]",
          "play IN.mid through the plug-in, write what it sends back to OUT.mid (512 frames, "
-         "44100 Hz)",
+         "44100 Hz, events of byteSize 32); reports events it sends out of order or out of "
+         "block, which --strict makes an error",
          &runProcess},
         {"editor",
          "PLUGIN.so [--delivery forward|idle|none] [--idle-interval MS] [--midi FILE.mid] "
-         "[--screenshot FILE.png [--after SECONDS]] [--seconds N]",
+         "[--byte-size 32|24] [--strict] [--screenshot FILE.png [--after SECONDS]] [--seconds N]",
          "open the plug-in's editor in a window of its own and run the plug-in in real time "
-         "until the window is closed; prints each parameter change the editor reports",
+         "until the window is closed; prints each parameter change the editor reports, and "
+         "reports events the plug-in sends out of order or out of block, which --strict makes "
+         "an error",
          &runEditor},
     };
     return table;

@@ -3,7 +3,8 @@
 // with it, until the window is closed, a time limit passes or the process
 // is interrupted. Optionally loops a MIDI file into the plug-in, so that
 // what the editor shows of its input moves, and saves a screenshot of the
-// editor window.
+// editor window. What the plug-in sends is checked as JACK would take it;
+// with --strict an event JACK would refuse ends the run as a failure.
 #include <csignal>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "tools/host/Command.h"
 #include "tools/host/EditorSession.h"
+#include "tools/host/EventOptions.h"
 #include "tools/host/MidiFile.h"
 #include "tools/host/MidiPlayer.h"
 #include "tools/host/PngWriter.h"
@@ -29,6 +31,7 @@ constexpr double kDefaultScreenshotAfter = 1.0;
 struct Options {
     std::string plugin;
     EditorSettings settings;
+    EventOptions events;
     std::string midi;
     std::string screenshot;
     double after = 0.0;    // 0: not given
@@ -41,6 +44,9 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& options,
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         std::string value;
+        const EventOption eventOption = takeEventOption(arguments, i, options.events, problem);
+        if (eventOption == EventOption::Invalid) return false;
+        if (eventOption == EventOption::Taken) continue;
         if (isOption(argument, "--delivery")) {
             if (!optionValue(arguments, i, "--delivery", value, problem)) return false;
             if (!parseDelivery(value, options.settings.delivery)) {
@@ -134,6 +140,8 @@ const char* endingText(EditorSession::Ending ending) {
             return "stopped";
         case EditorSession::Ending::Requested:
             return "interrupted";
+        case EditorSession::Ending::EventRefused:
+            return "an event out of order or out of block (--strict)";
     }
     return "?";
 }
@@ -155,10 +163,13 @@ int runEditor(const Command& self, const std::vector<std::string>& arguments) {
         const TempoMap tempo(file.ticksPerQuarter, tempoChanges(file));
         // A second of silence before the file starts again.
         loop = std::make_unique<BlockSchedule>(channelMessages(file, tempo, rate),
-                                               options.settings.blockSize, rate);
+                                               options.settings.blockSize, rate,
+                                               options.events.byteSize);
         options.settings.midiLoop = loop.get();
     }
     options.settings.automationOut = &std::cout;
+    options.settings.refusedOut = &std::cerr;
+    options.settings.stopAtRefused = options.events.strict;
 
     EditorSession session(options.settings);
     std::string error;
@@ -196,11 +207,21 @@ int runEditor(const Command& self, const std::vector<std::string>& arguments) {
                       << image.height << ")" << std::endl;
         }
     }
+    // The counts are final once the audio has stopped; what came in the
+    // last blocks is still reported.
+    session.stopAudio();
+    session.reportRefused();
+    const std::uint64_t outOfOrder = session.outOfOrderEvents();
+    const std::uint64_t outOfBlock = session.outOfBlockEvents();
     std::cout << "ended: " << endingText(ending) << "\n"
               << "audio blocks: " << session.audioBlocks()
               << ", idle calls: " << session.idleCalls()
-              << ", forwarded events: " << session.forwardedEvents() << std::endl;
+              << ", forwarded events: " << session.forwardedEvents()
+              << refusedSummary(outOfOrder, outOfBlock) << std::endl;
     session.unload();
+    if (status == kExitOk && options.events.strict && outOfOrder + outOfBlock != 0) {
+        status = failure(options.plugin + ": " + endingText(EditorSession::Ending::EventRefused));
+    }
     return status;
 }
 

@@ -149,6 +149,17 @@ void EditorSession::requestStop() {
     host_.wakeup().wake();
 }
 
+void EditorSession::stopAudio() {
+    if (audio_) audio_->stop();
+}
+
+bool EditorSession::reportRefused() {
+    host_.eventCheck().take(refused_);
+    if (refused_.empty()) return false;
+    if (settings_.refusedOut != nullptr) report(*settings_.refusedOut, refused_);
+    return true;
+}
+
 void EditorSession::applySizeRequest() {
     const auto size = host_.takeSizeRequest();
     if (size && frame_) frame_->resize(size->first, size->second);
@@ -205,6 +216,7 @@ EditorSession::Ending EditorSession::run(Clock::time_point until, const std::fun
         handleEvents();
         applySizeRequest();
         printAutomation();
+        if (reportRefused() && settings_.stopAtRefused) return Ending::EventRefused;
         if (stopRequested_.exchange(false)) return Ending::Requested;
         if (frame_ && frame_->closeRequested()) return Ending::WindowClosed;
 

@@ -55,6 +55,11 @@ struct EditorSettings {
     // Where each reported parameter change is printed, one line each
     // (see EditorSession::formatAutomation); nowhere when null.
     std::ostream* automationOut = nullptr;
+    // Where each event the plug-in sends that JACK would refuse is reported
+    // (see vsthost::report); nowhere when null.
+    std::ostream* refusedOut = nullptr;
+    // Whether such an event ends run() (Ending::EventRefused).
+    bool stopAtRefused = false;
 };
 
 class EditorSession {
@@ -87,6 +92,7 @@ public:
         TimeUp,        // `until` passed
         TickStopped,   // `tick` answered false
         Requested,     // requestStop()
+        EventRefused,  // an event out of order or out of block, with stopAtRefused
     };
     // The GUI loop, until one of the endings. `tick`, if given, is called
     // on this thread about every `tickEvery`.
@@ -94,6 +100,12 @@ public:
                std::chrono::milliseconds tickEvery = std::chrono::milliseconds(10));
     // Ends run() soon; async-signal-safe.
     void requestStop();
+    // Stops the audio thread, as unload() does first, for a caller that
+    // wants the final counts while the plug-in is still loaded.
+    void stopAudio();
+    // Reports the refused events noted since the last report to
+    // refusedOut; run() does so as it goes. True if there were any.
+    bool reportRefused();
 
     Display* display() const { return display_; }
     const EditorFrame* frame() const { return frame_.get(); }
@@ -106,6 +118,10 @@ public:
     std::uint64_t idleCalls() const { return idleCalls_; }
     std::uint64_t forwardedEvents() const { return forwardedEvents_; }
     std::uint64_t audioBlocks() const { return audio_ ? audio_->blocks() : 0; }
+    // Events the plug-in sent that JACK would have refused, since the
+    // session was made.
+    std::uint64_t outOfOrderEvents() const { return host_.eventCheck().outOfOrder(); }
+    std::uint64_t outOfBlockEvents() const { return host_.eventCheck().outOfBlock(); }
 
     // One printed line: "automate INDEX "NAME" VALUE "DISPLAY"", the
     // display with the label after it when there is one.
@@ -128,6 +144,7 @@ private:
     std::atomic<bool> stopRequested_{false};
     std::uint64_t idleCalls_ = 0;
     std::uint64_t forwardedEvents_ = 0;
+    RefusedEvents refused_;
 };
 
 }  // namespace vsthost

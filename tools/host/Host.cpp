@@ -115,6 +115,9 @@ VstIntPtr Host::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIn
     if (logging_.load(std::memory_order_relaxed)) {
         log_.add(makeRecord(effect, opcode, index, value, ptr, opt));
     }
+    if (opcode == audioMasterProcessEvents && ptr != nullptr) {
+        eventCheck_.check(*static_cast<const VstEvents*>(ptr));
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto fixed = fixedAnswers_.find(opcode);

@@ -14,6 +14,7 @@
 
 #include "host/vst/aeffect.h"
 #include "tools/host/CallbackLog.h"
+#include "tools/host/EventCheck.h"
 
 namespace vsthost {
 
@@ -58,6 +59,13 @@ public:
     CallbackLog& log() { return log_; }
     const CallbackLog& log() const { return log_; }
 
+    // Every list sent through audioMasterProcessEvents goes through this
+    // check, logged or not. Whoever runs the blocks tells it where each
+    // block begins; with several plug-ins on one host the blocks are those
+    // of whichever runs them.
+    EventCheck& eventCheck() { return eventCheck_; }
+    const EventCheck& eventCheck() const { return eventCheck_; }
+
     // Entry for every callback routed to this host: logs the call, then answers.
     VstIntPtr callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                        float opt);
@@ -85,6 +93,7 @@ private:
     std::map<VstInt32, VstIntPtr> fixedAnswers_;
     CallbackLog log_;
     std::atomic<bool> logging_{true};
+    EventCheck eventCheck_;
 };
 
 }  // namespace vsthost

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 
 namespace vsthost {
 
@@ -78,7 +79,7 @@ std::vector<TimedMidiMessage> channelMessages(const MidiFile& file, const TempoM
 }
 
 bool play(Plugin& plugin, const BlockSchedule& schedule, PlaybackResult& result,
-          std::string& error) {
+          std::string& error, const PlaybackOptions& options) {
     const AEffect& effect = *plugin.effect();
     for (const VstInt32 count : {effect.numInputs, effect.numOutputs}) {
         if (count > kMaxPlaybackChannels) {
@@ -93,21 +94,40 @@ bool play(Plugin& plugin, const BlockSchedule& schedule, PlaybackResult& result,
     Buffers outputs(std::max<VstInt32>(2, effect.numOutputs), frames);
     std::vector<VstMidiEvent> events;
     EventList list;
+    EventCheck& check = plugin.host().eventCheck();
+    RefusedEvents refused;
+    // The check counts for the host's whole life; this run's share is the rise.
+    const std::uint64_t outOfOrderBefore = check.outOfOrder();
+    const std::uint64_t outOfBlockBefore = check.outOfBlock();
+    // Notes of lists sent after an earlier run's last block are not this run's.
+    check.take(refused);
 
     result = PlaybackResult{};
-    for (std::uint64_t block = 0; block < schedule.blockCount(); ++block) {
+    bool stopped = false;
+    for (std::uint64_t block = 0; block < schedule.blockCount() && !stopped; ++block) {
+        check.beginBlock(block, frames);
         schedule.eventsOfBlock(block, events);
-        if (!events.empty()) plugin.dispatch(effProcessEvents, 0, 0, list.build(events));
+        plugin.dispatch(effProcessEvents, 0, 0, list.build(events));
         inputs.silence();
         plugin.processReplacing(inputs.pointers(), outputs.pointers(),
                                 static_cast<VstInt32>(frames));
         collect(plugin, schedule.blockStart(block), result.received);
+        result.blocks = block + 1;
+        check.take(refused);
+        if (refused.empty()) continue;
+        if (options.refusedOut != nullptr) report(*options.refusedOut, refused);
+        if (options.stopAtRefused) {
+            stopped = true;
+            error = "stopped after block " + std::to_string(block) +
+                    ", which sent an event out of order or out of block";
+        }
     }
-    result.blocks = schedule.blockCount();
+    result.outOfOrder = check.outOfOrder() - outOfOrderBefore;
+    result.outOfBlock = check.outOfBlock() - outOfBlockBefore;
     std::stable_sort(
         result.received.begin(), result.received.end(),
         [](const TimedMidiMessage& a, const TimedMidiMessage& b) { return a.sample < b.sample; });
-    return true;
+    return !stopped;
 }
 
 }  // namespace vsthost

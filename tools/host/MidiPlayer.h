@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "tools/host/BlockSchedule.h"
+#include "tools/host/EventCheck.h"
 #include "tools/host/MidiFile.h"
 #include "tools/host/Plugin.h"
 #include "tools/host/TempoMap.h"
@@ -18,7 +20,21 @@ struct PlaybackResult {
     // the block it came in plus its deltaFrames (not before 0), in time
     // order; equal samples keep the order they were sent in.
     std::vector<TimedMidiMessage> received;
+    // The blocks played: all of the schedule's, or up to the one that
+    // stopped the playback.
     std::uint64_t blocks = 0;
+    // Events among `received` that JACK would have refused (see EventCheck).
+    std::uint64_t outOfOrder = 0;
+    std::uint64_t outOfBlock = 0;
+};
+
+struct PlaybackOptions {
+    // Where each event JACK would refuse is reported (see vsthost::report),
+    // after the block it came in; nowhere when null.
+    std::ostream* refusedOut = nullptr;
+    // Whether playback stops after a block with such an event, play() then
+    // failing.
+    bool stopAtRefused = false;
 };
 
 // The file's channel messages at their samples; sysex and meta events are
@@ -31,14 +47,16 @@ std::vector<TimedMidiMessage> channelMessages(const MidiFile& file, const TempoM
 constexpr VstInt32 kMaxPlaybackChannels = 64;
 
 // For each block of `schedule`: the block's events to effProcessEvents as one
-// list (the call is left out when there are none), then processReplacing (or
-// process) on silent input buffers of the block's length, then whatever the
-// plug-in sent meanwhile. The plug-in must be open, with the schedule's
-// block size set, and resumed. Takes over the log of the plug-in's host:
-// what is logged is consumed block by block, so that a long run does not
-// keep it all. False, with a one-line `error`, if the plug-in reports more
-// channels than kMaxPlaybackChannels.
+// list (an empty one when there are none, as Carla and Ardour call it every
+// period), then processReplacing (or process) on silent input buffers of the
+// block's length, then whatever the plug-in sent meanwhile. The plug-in must
+// be open, with the schedule's block size set, and resumed. Takes over the
+// log of the plug-in's host: what is logged is consumed block by block, so
+// that a long run does not keep it all; and the host's event check, which
+// it tells where each block begins. False, with a one-line `error`, if the
+// plug-in reports more channels than kMaxPlaybackChannels, or if
+// `options.stopAtRefused` stopped the playback.
 bool play(Plugin& plugin, const BlockSchedule& schedule, PlaybackResult& result,
-          std::string& error);
+          std::string& error, const PlaybackOptions& options = {});
 
 }  // namespace vsthost

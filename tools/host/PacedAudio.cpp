@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/host/Host.h"
 #include "tools/host/MidiPlayer.h"
 
 namespace vsthost {
@@ -82,7 +83,9 @@ void PacedAudio::run() {
         std::chrono::duration<double>(static_cast<double>(blockSize_) / sampleRate_));
     const std::size_t inputBytes = inputs_.size() * blockSize_ * sizeof(float);
     auto deadline = Clock::now();
+    EventCheck& check = plugin_.host().eventCheck();
     for (std::uint64_t block = 0; running_.load(std::memory_order_relaxed); ++block) {
+        check.beginBlock(block, blockSize_);
         plugin_.dispatch(effProcessEvents, 0, 0, eventsOfBlock(block));
         // A plug-in may write into its inputs; every block starts silent again.
         std::memset(samples_.data(), 0, inputBytes);

@@ -2,7 +2,9 @@
 // hands the plug-in one block of silent audio per block period, each block
 // preceded by effProcessEvents with that block's MIDI (an empty list when
 // there is none), as a host's audio callback does. A MIDI schedule, if
-// given, plays in a loop. Nothing is allocated once the thread runs.
+// given, plays in a loop. The plug-in's host checks what the plug-in sends
+// back (Host::eventCheck), each block numbered from the start. Nothing is
+// allocated once the thread runs.
 #pragma once
 
 #include <atomic>

@@ -1,7 +1,8 @@
 // morvane-host process PLUGIN.so IN.mid OUT.mid: plays a Standard MIDI File
 // through a plug-in block by block, as a host plays a MIDI track into a MIDI
 // effect, and writes what the plug-in sends back as a format 0 file with the
-// input's division and tempo map.
+// input's division and tempo map. What the plug-in sends is checked as JACK
+// would take it; with --strict an event JACK would refuse stops the run.
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "host/vst/aeffect.h"
 #include "tools/host/BlockSchedule.h"
 #include "tools/host/Command.h"
+#include "tools/host/EventOptions.h"
 #include "tools/host/Host.h"
 #include "tools/host/MidiFile.h"
 #include "tools/host/MidiPlayer.h"
@@ -36,6 +38,7 @@ struct Options {
     std::string output;
     std::uint32_t blockSize = kDefaultBlockSize;
     std::uint32_t sampleRate = kDefaultSampleRate;
+    EventOptions events;
     bool print = false;
 };
 
@@ -44,6 +47,9 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& options,
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        const EventOption eventOption = takeEventOption(arguments, i, options.events, problem);
+        if (eventOption == EventOption::Invalid) return false;
+        if (eventOption == EventOption::Taken) continue;
         if (argument == "--print") {
             options.print = true;
         } else if (argument == "--block" || argument == "--rate") {
@@ -108,7 +114,8 @@ int runProcess(const Command& self, const std::vector<std::string>& arguments) {
     }
     const std::size_t eventsIn = messages.size();
     // About one second after the last event, so that held notes can come out.
-    const BlockSchedule schedule(std::move(messages), options.blockSize, rate);
+    const BlockSchedule schedule(std::move(messages), options.blockSize, rate,
+                                 options.events.byteSize);
 
     Host host;
     host.setSampleRate(static_cast<float>(rate));
@@ -120,11 +127,18 @@ int runProcess(const Command& self, const std::vector<std::string>& arguments) {
     plugin->dispatch(effSetBlockSize, 0, options.blockSize);
     plugin->dispatch(effMainsChanged, 0, 1);
     PlaybackResult played;
-    const bool ok = play(*plugin, schedule, played, error);
+    PlaybackOptions playing;
+    playing.refusedOut = &std::cerr;
+    playing.stopAtRefused = options.events.strict;
+    const bool ok = play(*plugin, schedule, played, error, playing);
     plugin->dispatch(effMainsChanged, 0, 0);
     plugin->close();
     plugin.reset();
-    if (!ok) return failure(options.plugin + ": " + error);
+    if (!ok) {
+        // Nothing is written for a run that stopped half-way.
+        if (played.outOfOrder + played.outOfBlock != 0) error += " (--strict)";
+        return failure(options.plugin + ": " + error);
+    }
 
     MidiFile output;
     output.ticksPerQuarter = input.ticksPerQuarter;
@@ -163,7 +177,7 @@ int runProcess(const Command& self, const std::vector<std::string>& arguments) {
     std::cout << "events in: " << eventsIn << ", events out: " << received.size() - notWritten
               << ", blocks: " << played.blocks;
     if (notWritten != 0) std::cout << ", not written: " << notWritten;
-    std::cout << "\n";
+    std::cout << refusedSummary(played.outOfOrder, played.outOfBlock) << "\n";
     return kExitOk;
 }
 

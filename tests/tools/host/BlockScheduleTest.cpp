@@ -56,22 +56,42 @@ TEST(VsthostBlockScheduleTest, MessagesLandInTheirBlockAtTheirOffset) {
     }
 }
 
-TEST(VsthostBlockScheduleTest, EventsAreWellFormedMidiEvents) {
+TEST(VsthostBlockScheduleTest, EventsAreWellFormedMidiEventsOfTheChosenByteSize) {
     TimedMidiMessage bend;
     bend.sample = 70;
     bend.bytes = {0xE3, 0x7F, 0x7F};
-    const BlockSchedule schedule({bend}, 64, 0);
-    std::vector<VstMidiEvent> events;
-    schedule.eventsOfBlock(1, events);
-    ASSERT_EQ(events.size(), 1u);
-    VstMidiEvent expected{};
-    expected.type = kVstMidiType;
-    expected.byteSize = kVstMidiEventByteSize;
-    expected.deltaFrames = 6;
-    expected.midiData[0] = static_cast<char>(0xE3);
-    expected.midiData[1] = 0x7F;
-    expected.midiData[2] = 0x7F;
-    EXPECT_EQ(std::memcmp(&events[0], &expected, sizeof expected), 0);
+    struct Case {
+        const char* what;
+        BlockSchedule schedule;
+        VstInt32 byteSize;
+    };
+    // 32 as most hosts fill it in, unless the documented 24 is asked for.
+    const Case cases[] = {
+        {"by default", BlockSchedule({bend}, 64, 0), 32},
+        {"whole record", BlockSchedule({bend}, 64, 0, vsthost::kWholeMidiEventByteSize), 32},
+        {"documented", BlockSchedule({bend}, 64, 0, kVstMidiEventByteSize), 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.schedule.byteSize(), c.byteSize);
+        std::vector<VstMidiEvent> events;
+        c.schedule.eventsOfBlock(1, events);
+        ASSERT_EQ(events.size(), 1u);
+        VstMidiEvent expected{};
+        expected.type = kVstMidiType;
+        expected.byteSize = c.byteSize;
+        expected.deltaFrames = 6;
+        expected.midiData[0] = static_cast<char>(0xE3);
+        expected.midiData[1] = 0x7F;
+        expected.midiData[2] = 0x7F;
+        EXPECT_EQ(std::memcmp(&events[0], &expected, sizeof expected), 0);
+    }
+}
+
+TEST(VsthostBlockScheduleTest, AHostSendsByteSize24Or32) {
+    for (const VstInt32 size : {-32, 0, 8, 23, 24, 25, 31, 32, 33, 64}) {
+        EXPECT_EQ(vsthost::isHostByteSize(size), size == 24 || size == 32) << size;
+    }
 }
 
 TEST(VsthostBlockScheduleTest, PutsMessagesInTimeOrderKeepingTheOrderOfEqualSamples) {

@@ -1,7 +1,9 @@
 // morvane-host editor run as a program against the fake plug-in with an
 // editor: options, the summary it prints, screenshots, parameter changes
-// printed as they happen, and ending on WM_DELETE_WINDOW, on a time limit
-// and on SIGTERM.
+// printed as they happen, ending on WM_DELETE_WINDOW, on a time limit and
+// on SIGTERM, the byteSize of the events it plays, and the events the fake
+// is told to send back wrongly: reported, counted, and with --strict an
+// error.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -12,7 +14,10 @@
 
 #include "tests/tools/host/EditorTestSupport.h"
 #include "tests/tools/host/PngReader.h"
+#include "tests/tools/host/SmfBytes.h"
 #include "tests/tools/host/Subprocess.h"
+#include "tests/tools/host/TestFiles.h"
+#include "tests/tools/host/fakes/FakeEcho.h"
 #include "tests/tools/host/fakes/FakeEditorProtocol.h"
 #include "tools/host/EditorFrame.h"
 
@@ -61,6 +66,9 @@ TEST(EditorCommandTest, UsageErrors) {
         {{kFakeEditor, "--screenshot", "x.png", "--after", "3", "--seconds", "2"},
          "would come after the time limit"},
         {{kFakeEditor, "--loud"}, "unknown option '--loud'"},
+        {{kFakeEditor, "--byte-size"}, "--byte-size needs a value"},
+        {{kFakeEditor, "--byte-size=16"}, "--byte-size takes 32 (the whole event, as most hosts "
+                                          "fill it in) or 24 (the documented size), not '16'"},
     };
     for (const Case& c : cases) {
         const ProcessResult result = runEditor(c.arguments);
@@ -119,6 +127,82 @@ TEST(EditorCommandTest, SavesAScreenshotOfTheEditorWindow) {
     EXPECT_EQ(pixelAt(image, kChildX + 1, kChildY + 1), kChildColour);
     EXPECT_EQ(pixelAt(image, kChildX + kMarkX + 1, kChildY + kMarkY + 1), kMarkColour);
     std::remove(path.c_str());
+}
+
+// A file whose only event is an instruction to the fake at tick 1: sample
+// 230 at 44100 Hz, block 0. The loop comes round again after more than a
+// second, so a run of half a second plays it once.
+std::string instructionFile(fake_echo::Instruction what) {
+    const std::string path = tempPath("instruction-" + std::to_string(what) + ".mid");
+    writeBytes(path, smf::singleTrack({0x01, fake_echo::kInstructionStatus,
+                                       fake_echo::kInstruction, what, 0x00, 0xFF, 0x2F, 0x00}));
+    return path;
+}
+
+TEST(EditorCommandTest, PlaysEventsOfByteSize32UnlessAskedFor24) {
+    const std::string in = instructionFile(fake_echo::kTellByteSize);
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, "32"},
+        {{"--byte-size", "24"}, "24"},
+    };
+    for (const auto& [options, byteSize] : cases) {
+        SCOPED_TRACE(byteSize);
+        std::vector<std::string> arguments = {kFakeEditor, "--seconds", "0.5", "--midi", in};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const ProcessResult result = runEditor(arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        // The fake's report, as a change of a parameter it does not have.
+        EXPECT_TRUE(contains(result.out, "automate " + std::to_string(kByteSizeReport) + " \"\" " +
+                                             byteSize + " \"\"\n"))
+            << result.out;
+    }
+    std::remove(in.c_str());
+}
+
+TEST(EditorCommandTest, ReportsAndCountsEventsJackWouldRefuseAndEndsOnThemWithStrict) {
+    struct Case {
+        fake_echo::Instruction instruction;
+        std::string report;  // one line on standard error; empty when all is well
+        std::string counts;  // at the end of the summary line
+    };
+    const Case cases[] = {
+        {fake_echo::kThenSameInASecondList, "", ""},
+        {fake_echo::kThenZeroInASecondList,
+         "block 0: event at offset 0 after one at 230 (out of order)",
+         ", out of order: 1"},
+        {fake_echo::kPastTheEnd,
+         "block 0: event at offset 512 outside the block's 512 frames (out of block)",
+         ", out of block: 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        const std::string in = instructionFile(c.instruction);
+        const std::string reported = c.report.empty() ? "" : "morvane-host: " + c.report + "\n";
+        ProcessResult result = runEditor({kFakeEditor, "--seconds", "0.5", "--midi", in});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, reported);
+        EXPECT_TRUE(contains(result.out, "ended: time limit\n")) << result.out;
+        EXPECT_TRUE(contains(result.out, ", forwarded events: 0" + c.counts + "\n"))
+            << result.out;
+
+        // With a refused event, a limit long enough that only the event can
+        // end the run in time.
+        result = runEditor({kFakeEditor, "--seconds", c.report.empty() ? "0.5" : "20", "--midi",
+                            in, "--strict"});
+        if (c.report.empty()) {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(result.err, "");
+            EXPECT_TRUE(contains(result.out, "ended: time limit\n")) << result.out;
+        } else {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_TRUE(contains(result.out,
+                                 "ended: an event out of order or out of block (--strict)\n"))
+                << result.out;
+            EXPECT_EQ(result.err, reported + "morvane-host: " + kFakeEditor +
+                                      ": an event out of order or out of block (--strict)\n");
+        }
+        std::remove(in.c_str());
+    }
 }
 
 class RunningEditorTest : public testing::Test {

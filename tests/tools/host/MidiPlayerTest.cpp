@@ -1,12 +1,17 @@
 // Playing a schedule through the fake plug-ins, which send back every event
-// they were handed: what comes back is what went in, at the same samples.
+// they were handed: what comes back is what went in, at the same samples;
+// every block hands over a list, empty or not; and what the fake is told
+// to send back wrongly is reported, counted, and stops the playback when
+// asked to.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/tools/host/FakePlugins.h"
+#include "tests/tools/host/fakes/FakeEcho.h"
 #include "tests/tools/host/fakes/FakeIdentity.h"
 #include "tools/host/MidiPlayer.h"
 
@@ -54,8 +59,8 @@ TEST(VsthostMidiPlayerTest, EchoedEventsComeBackAtTheirSamples) {
         ASSERT_TRUE(vsthost::play(*plugin, schedule, result, error)) << error;
         EXPECT_EQ(result.received, sent);
         EXPECT_EQ(result.blocks, 18u);  // (1000 + 1 + 100) / 64 = 17.2
-        // One list for each block that had events: 0, 1, 15.
-        EXPECT_EQ(plugin->dispatch(effVendorSpecific, fake::kEventListCount), 3);
+        // One list for every block, as Carla and Ardour hand one over every period.
+        EXPECT_EQ(plugin->dispatch(effVendorSpecific, fake::kEventListCount), 18);
         EXPECT_EQ(host.log().size(), 0u) << "the player consumes the log";
     }
 }
@@ -79,7 +84,7 @@ TEST(VsthostMidiPlayerTest, ACrowdedBlockGoesOutAsOneList) {
     EXPECT_EQ(result.received, ordered.messages());
 }
 
-TEST(VsthostMidiPlayerTest, BlocksWithoutEventsStillRunAndSendNothing) {
+TEST(VsthostMidiPlayerTest, BlocksWithoutEventsStillRunAndHandOverAnEmptyList) {
     Host host;
     std::unique_ptr<Plugin> plugin = openFake(kFakePlugin, host, 128);
     ASSERT_TRUE(plugin);
@@ -88,7 +93,116 @@ TEST(VsthostMidiPlayerTest, BlocksWithoutEventsStillRunAndSendNothing) {
     ASSERT_TRUE(vsthost::play(*plugin, BlockSchedule({}, 128, 1000), result, error)) << error;
     EXPECT_EQ(result.blocks, 8u);
     EXPECT_TRUE(result.received.empty());
-    EXPECT_EQ(plugin->dispatch(effVendorSpecific, fake::kEventListCount), 0);
+    EXPECT_EQ(plugin->dispatch(effVendorSpecific, fake::kEventListCount), 8);
+    EXPECT_EQ(plugin->dispatch(effVendorSpecific, fake::kLongestEventList), 0);
+}
+
+TimedMidiMessage instruction(std::uint64_t sample, fake_echo::Instruction what) {
+    return message(sample, fake_echo::kInstructionStatus, fake_echo::kInstruction, what);
+}
+
+TEST(VsthostMidiPlayerTest, EventsArriveWithTheSchedulesByteSize) {
+    for (const VstInt32 byteSize : {vsthost::kWholeMidiEventByteSize, kVstMidiEventByteSize}) {
+        SCOPED_TRACE(byteSize);
+        Host host;
+        std::unique_ptr<Plugin> plugin = openFake(kFakePlugin, host, 64);
+        ASSERT_TRUE(plugin);
+        PlaybackResult result;
+        std::string error;
+        const BlockSchedule schedule({instruction(70, fake_echo::kTellByteSize)}, 64, 0, byteSize);
+        ASSERT_TRUE(vsthost::play(*plugin, schedule, result, error)) << error;
+        EXPECT_EQ(result.received,
+                  std::vector<TimedMidiMessage>{message(70, fake_echo::kInstructionStatus,
+                                                        fake_echo::kInstruction,
+                                                        static_cast<std::uint8_t>(byteSize))});
+    }
+}
+
+TEST(VsthostMidiPlayerTest, ReportsAndCountsWhatJackWouldRefuseAndKeepsItAll) {
+    // Blocks of 64; the instruction at sample 200 is block 3, offset 8, and a
+    // note before it at offset 2.
+    struct Case {
+        const char* what;
+        fake_echo::Instruction instruction;
+        std::vector<std::uint64_t> receivedSamples;
+        std::uint64_t outOfOrder;
+        std::uint64_t outOfBlock;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"in order across lists", fake_echo::kThenSameInASecondList, {194, 200, 200}, 0, 0, ""},
+        {"back to 0 in the same list",
+         fake_echo::kThenZero,
+         {192, 194, 200},
+         1,
+         0,
+         "morvane-host: block 3: event at offset 0 after one at 8 (out of order)\n"},
+        {"back to 0 in a second list",
+         fake_echo::kThenZeroInASecondList,
+         {192, 194, 200},
+         1,
+         0,
+         "morvane-host: block 3: event at offset 0 after one at 8 (out of order)\n"},
+        {"past the end",
+         fake_echo::kPastTheEnd,
+         {194, 256},
+         0,
+         1,
+         "morvane-host: block 3: event at offset 64 outside the block's 64 frames (out of "
+         "block)\n"},
+        {"before the start",
+         fake_echo::kBeforeTheStart,
+         {191, 194},
+         0,
+         1,
+         "morvane-host: block 3: event at offset -1 outside the block's 64 frames (out of "
+         "block)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool stop : {false, true}) {
+            SCOPED_TRACE(stop ? "stopping" : "going on");
+            Host host;
+            std::unique_ptr<Plugin> plugin = openFake(kFakePlugin, host, 64);
+            ASSERT_TRUE(plugin);
+            const BlockSchedule schedule(
+                {message(194, 0x90, 60, 1), instruction(200, c.instruction)}, 64, 100);
+            std::ostringstream report;
+            vsthost::PlaybackOptions options;
+            options.refusedOut = &report;
+            options.stopAtRefused = stop;
+            PlaybackResult result;
+            std::string error;
+            const bool refused = c.outOfOrder + c.outOfBlock != 0;
+            EXPECT_EQ(vsthost::play(*plugin, schedule, result, error, options), !(stop && refused));
+            EXPECT_EQ(report.str(), c.report);
+            EXPECT_EQ(result.outOfOrder, c.outOfOrder);
+            EXPECT_EQ(result.outOfBlock, c.outOfBlock);
+            std::vector<std::uint64_t> samples;
+            for (const TimedMidiMessage& m : result.received) samples.push_back(m.sample);
+            EXPECT_EQ(samples, c.receivedSamples);
+            // (200 + 1 + 100) / 64 = 4.7 blocks, or up to block 3 when stopped.
+            EXPECT_EQ(result.blocks, stop && refused ? 4u : 5u);
+            EXPECT_EQ(error, stop && refused ? "stopped after block 3, which sent an event out of "
+                                               "order or out of block"
+                                             : "");
+        }
+    }
+}
+
+TEST(VsthostMidiPlayerTest, CountsOnlyItsOwnRunOnAHostThatPlayedBefore) {
+    Host host;
+    std::unique_ptr<Plugin> plugin = openFake(kFakePlugin, host, 64);
+    ASSERT_TRUE(plugin);
+    const BlockSchedule wrong({instruction(10, fake_echo::kPastTheEnd)}, 64, 0);
+    const BlockSchedule right({instruction(10, fake_echo::kThenSameInASecondList)}, 64, 0);
+    PlaybackResult result;
+    std::string error;
+    ASSERT_TRUE(vsthost::play(*plugin, wrong, result, error));
+    EXPECT_EQ(result.outOfBlock, 1u);
+    ASSERT_TRUE(vsthost::play(*plugin, right, result, error));
+    EXPECT_EQ(result.outOfBlock, 0u);
+    EXPECT_EQ(host.eventCheck().outOfBlock(), 1u);
 }
 
 }  // namespace

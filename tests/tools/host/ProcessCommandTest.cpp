@@ -1,6 +1,9 @@
 // morvane-host process run as a program on the fake plug-in, which sends
 // back every event it gets: the output file must hold the input's channel
-// events at the input's ticks, with the input's tempo map.
+// events at the input's ticks, with the input's tempo map. Told to, the
+// fake says which byteSize its events came with, or sends them back out
+// of order or out of block, which the host must report, count and, with
+// --strict, fail on.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include "tests/tools/host/SmfBytes.h"
 #include "tests/tools/host/Subprocess.h"
 #include "tests/tools/host/TestFiles.h"
+#include "tests/tools/host/fakes/FakeEcho.h"
 #include "tools/host/MidiFile.h"
 
 namespace {
@@ -157,6 +161,101 @@ TEST(MorvaneHostProcessTest, AFileWithoutChannelEventsPlaysOneSecondAndKeepsItsT
     std::remove(out.c_str());
 }
 
+// At --rate 19200 a tick of this file (96 a quarter note, 120 bpm) is 100
+// samples: a note at tick 12, block 2 at offset 176, and an instruction to
+// the fake at tick 13, offset 276. With the second of tail the run is
+// (1300 + 1 + 19200) / 512 = 40.04, so 41 blocks.
+const std::vector<std::string> kHundredSamplesATick = {"--rate", "19200"};
+
+std::string instructionFile(fake_echo::Instruction what) {
+    const std::string path = tempPath("instruction-" + std::to_string(what) + ".mid");
+    writeBytes(path, smf::singleTrack({0x0C, 0x90, 0x3C, 0x40, 0x01, fake_echo::kInstructionStatus,
+                                       fake_echo::kInstruction, what, 0x00, 0xFF, 0x2F, 0x00}));
+    return path;
+}
+
+TEST(MorvaneHostProcessTest, SendsEventsWithByteSize32UnlessAskedFor24) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string told;  // the fake's answer, its value the byteSize
+    };
+    const Case cases[] = {
+        {{}, "bf 66 20  control ch16 102 value 32\n"},
+        {{"--byte-size", "32"}, "bf 66 20  control ch16 102 value 32\n"},
+        {{"--byte-size", "24"}, "bf 66 18  control ch16 102 value 24\n"},
+        {{"--byte-size=24"}, "bf 66 18  control ch16 102 value 24\n"},
+    };
+    const std::string in = instructionFile(fake_echo::kTellByteSize);
+    const std::string out = tempPath("out.mid");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        std::vector<std::string> arguments = {"process", kFakePlugin, in, out, "--print"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ProcessResult result = runHost(arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.out.find("  " + c.told), std::string::npos) << result.out;
+    }
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+}
+
+TEST(MorvaneHostProcessTest, ReportsAndCountsEventsJackWouldRefuseAndFailsOnThemWithStrict) {
+    struct Case {
+        fake_echo::Instruction instruction;
+        std::string report;   // on standard error, one line; empty when all is well
+        std::string summary;  // the summary line without --strict
+    };
+    const Case cases[] = {
+        {fake_echo::kThenSameInASecondList, "", "events in: 2, events out: 3, blocks: 41"},
+        {fake_echo::kThenZero,
+         "block 2: event at offset 0 after one at 276 (out of order)",
+         "events in: 2, events out: 3, blocks: 41, out of order: 1"},
+        {fake_echo::kThenZeroInASecondList,
+         "block 2: event at offset 0 after one at 276 (out of order)",
+         "events in: 2, events out: 3, blocks: 41, out of order: 1"},
+        {fake_echo::kPastTheEnd,
+         "block 2: event at offset 512 outside the block's 512 frames (out of block)",
+         "events in: 2, events out: 2, blocks: 41, out of block: 1"},
+        {fake_echo::kBeforeTheStart,
+         "block 2: event at offset -1 outside the block's 512 frames (out of block)",
+         "events in: 2, events out: 2, blocks: 41, out of block: 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.summary);
+        const std::string in = instructionFile(c.instruction);
+        const std::string out = tempPath("out.mid");
+        const std::string reported = c.report.empty() ? "" : "morvane-host: " + c.report + "\n";
+        std::vector<std::string> arguments = {"process", kFakePlugin, in, out};
+        arguments.insert(arguments.end(), kHundredSamplesATick.begin(),
+                         kHundredSamplesATick.end());
+
+        ProcessResult result = runHost(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, reported);
+        EXPECT_EQ(result.out, c.summary + "\n");
+        // Whatever JACK would refuse is still written.
+        EXPECT_TRUE(std::ifstream(out).good());
+        std::remove(out.c_str());
+
+        arguments.push_back("--strict");
+        result = runHost(arguments);
+        if (c.report.empty()) {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(result.out, c.summary + "\n");
+        } else {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.err, reported + "morvane-host: " + kFakePlugin +
+                                      ": stopped after block 2, which sent an event out of "
+                                      "order or out of block (--strict)\n");
+            EXPECT_EQ(result.out, "");
+            EXPECT_FALSE(std::ifstream(out).good()) << "written after a failed run";
+        }
+        std::remove(out.c_str());
+        std::remove(in.c_str());
+    }
+}
+
 TEST(MorvaneHostProcessTest, FailuresExitWithOneLine) {
     const std::string missing = tempPath("missing.mid");
     const std::string smpte = tempPath("smpte.mid");
@@ -237,9 +336,19 @@ TEST(MorvaneHostProcessTest, UsageErrorsAndHelpExitWithTwo) {
          "--rate takes a sample rate in Hz from 1000 to 1000000, not '999'"},
         {{kFakePlugin, in, out, "--rate", "44100.5"}, false, "not '44100.5'"},
         {{kFakePlugin, in, out, "--verbose"}, false, "unknown option '--verbose'"},
+        {{kFakePlugin, in, out, "--byte-size"}, false, "--byte-size needs a value"},
+        {{kFakePlugin, in, out, "--byte-size", "25"},
+         false,
+         "--byte-size takes 32 (the whole event, as most hosts fill it in) or 24 (the "
+         "documented size), not '25'"},
+        {{kFakePlugin, in, out, "--byte-size=0"}, false, "--byte-size takes 32"},
+        {{kFakePlugin, in, out, "--byte-size", "320"}, false, "not '320'"},
+        {{kFakePlugin, in, out, "--byte-size", "-24"}, false, "not '-24'"},
+        {{kFakePlugin, in, out, "--strict=yes"}, false, "unknown option '--strict=yes'"},
         {{"--help"},
          true,
-         "morvane-host process PLUGIN.so IN.mid OUT.mid [--block FRAMES] [--rate HZ] [--print]"},
+         "morvane-host process PLUGIN.so IN.mid OUT.mid [--block FRAMES] [--rate HZ] "
+         "[--byte-size 32|24] [--strict] [--print]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -259,7 +368,7 @@ TEST(MorvaneHostProcessTest, TheProgramsUsageListsTheCommand) {
     const ProcessResult result = runHost({"--help"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.out.find("  morvane-host process PLUGIN.so IN.mid OUT.mid [--block FRAMES] "
-                              "[--rate HZ] [--print]\n"),
+                              "[--rate HZ] [--byte-size 32|24] [--strict] [--print]\n"),
               std::string::npos)
         << result.out;
 }

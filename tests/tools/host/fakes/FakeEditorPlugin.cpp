@@ -1,6 +1,6 @@
 // A VST 2 plug-in with a small X editor, for testing the host's editor mode;
 // what it shows and reports is in FakeEditorProtocol.h. Audio passes
-// through; MIDI is taken and dropped.
+// through; MIDI goes back to the host as FakeEcho.h says.
 #include <X11/Xlib.h>
 #include <pthread.h>
 
@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "host/vst/aeffect.h"
+#include "tests/tools/host/fakes/FakeEcho.h"
 #include "tests/tools/host/fakes/FakeEditorProtocol.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -34,6 +36,9 @@ struct FakeEditor {
     // another thread.
     std::mutex mutex;
     EditorStats stats;
+
+    // MIDI received since the last block; only the audio thread touches it.
+    std::vector<VstMidiEvent> pending;
 };
 
 FakeEditor* self(AEffect* effect) { return static_cast<FakeEditor*>(effect->object); }
@@ -177,7 +182,20 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
             std::strcpy(static_cast<char*>(ptr), kEffectName);
             return 1;
         case effProcessEvents:
+        {
+            if (ptr == nullptr) return 0;
+            const std::size_t before = fx->pending.size();
+            fake_echo::receive(*static_cast<const VstEvents*>(ptr), fx->pending);
+            for (std::size_t i = before; i < fx->pending.size(); ++i) {
+                const VstMidiEvent& event = fx->pending[i];
+                if (fake_echo::isInstruction(event) &&
+                    event.midiData[2] == fake_echo::kTellByteSize) {
+                    fx->master(&fx->effect, audioMasterAutomate, kByteSizeReport, 0, nullptr,
+                               static_cast<float>(event.byteSize));
+                }
+            }
             return 1;
+        }
         case effVendorSpecific:
             if (index == kQueryStats && ptr != nullptr) {
                 std::lock_guard<std::mutex> lock(fx->mutex);
@@ -198,11 +216,15 @@ float getParameter(AEffect* effect, VstInt32 index) {
     return index == 0 ? self(effect)->toggle : 0.0f;
 }
 
-void processReplacing(AEffect*, float** inputs, float** outputs, VstInt32 frames) {
+void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
     for (int channel = 0; channel < 2; ++channel) {
         std::memcpy(outputs[channel], inputs[channel],
                     sizeof(float) * static_cast<unsigned>(frames));
     }
+    FakeEditor* fx = self(effect);
+    fake_echo::echo(fx->pending, frames, [fx](VstEvents* events) {
+        fx->master(&fx->effect, audioMasterProcessEvents, 0, 0, events, 0.0f);
+    });
 }
 
 }  // namespace

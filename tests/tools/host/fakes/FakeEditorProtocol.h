@@ -8,6 +8,11 @@
 // inner kMark rectangle in kMarkColour. A left press on the child toggles
 // parameter 0 and reports it with audioMasterAutomate.
 //
+// MIDI goes back to the host as FakeEcho.h says; a kTellByteSize
+// instruction is also reported as a change of parameter kByteSizeReport,
+// which it does not have, to the byteSize the instruction came with: the
+// editor mode prints parameter changes, not MIDI.
+//
 // With a display handed over at effEditOpen it creates the child there and
 // names its event function in "_XEventProc" (one 32-bit item, or two with
 // the low half first in a 64-bit build); otherwise it opens a connection of
@@ -39,6 +44,7 @@ constexpr unsigned long kMarkColour = 0xE0A020;
 
 constexpr VstInt32 kNumParameters = 1;
 constexpr const char* kParameterName = "Toggle";
+constexpr VstInt32 kByteSizeReport = kNumParameters;
 
 // effVendorSpecific with this index fills the EditorStats that ptr points at.
 constexpr VstInt32 kQueryStats = 0x45445354;  // 'EDST'

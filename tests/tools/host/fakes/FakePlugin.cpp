@@ -12,13 +12,14 @@
 // - effVendorSpecific: audioMasterAutomate (see fake::VendorRequest, which
 //   also has the queries about the event lists received);
 // - processing a block: audioMasterProcessEvents with the MIDI events received
-//   by effProcessEvents since the last block;
+//   by effProcessEvents since the last block, as FakeEcho.h says;
 // - effClose: audioMasterUpdateDisplay, just before it deletes itself.
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "host/vst/aeffect.h"
+#include "tests/tools/host/fakes/FakeEcho.h"
 #include "tests/tools/host/fakes/FakeIdentity.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -101,13 +102,7 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
             const VstEvents* events = static_cast<const VstEvents*>(ptr);
             ++fx->eventLists;
             if (events->numEvents > fx->longestEventList) fx->longestEventList = events->numEvents;
-            VstEvent* const* list = VstEventEntries(events);
-            for (VstInt32 i = 0; i < events->numEvents; ++i) {
-                if (list[i]->type != kVstMidiType) continue;
-                VstMidiEvent midi;
-                std::memcpy(&midi, list[i], sizeof midi);
-                fx->pending.push_back(midi);
-            }
+            fake_echo::receive(*events, fx->pending);
             return 1;
         }
         case effGetPlugCategory:
@@ -151,17 +146,10 @@ float getParameter(AEffect* effect, VstInt32 index) {
 }
 
 // Hands the MIDI received since the last block back to the host.
-void echoPendingEvents(FakeEffect* fx) {
-    if (fx->pending.empty()) return;
-    std::vector<VstEvent*> pointers;
-    for (VstMidiEvent& midi : fx->pending) pointers.push_back(reinterpret_cast<VstEvent*>(&midi));
-    // VstEvents declares two slots; the list it heads carries numEvents.
-    std::vector<char> storage(sizeof(VstEvents) + pointers.size() * sizeof(VstEvent*));
-    VstEvents* events = reinterpret_cast<VstEvents*>(storage.data());
-    events->numEvents = static_cast<VstInt32>(pointers.size());
-    std::memcpy(VstEventEntries(events), pointers.data(), pointers.size() * sizeof(VstEvent*));
-    callHost(fx, audioMasterProcessEvents, 0, 0, events);
-    fx->pending.clear();
+void echoPendingEvents(FakeEffect* fx, VstInt32 frames) {
+    fake_echo::echo(fx->pending, frames, [fx](VstEvents* events) {
+        callHost(fx, audioMasterProcessEvents, 0, 0, events);
+    });
 }
 
 // Both pass the audio through: one writes the outputs, one adds to them.
@@ -169,14 +157,14 @@ void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32
     for (VstInt32 channel = 0; channel < fake::kOutputs; ++channel) {
         for (VstInt32 i = 0; i < frames; ++i) outputs[channel][i] = inputs[channel][i];
     }
-    echoPendingEvents(self(effect));
+    echoPendingEvents(self(effect), frames);
 }
 
 void processAccumulating(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
     for (VstInt32 channel = 0; channel < fake::kOutputs; ++channel) {
         for (VstInt32 i = 0; i < frames; ++i) outputs[channel][i] += inputs[channel][i];
     }
-    echoPendingEvents(self(effect));
+    echoPendingEvents(self(effect), frames);
 }
 
 AEffect* createEffect(audioMasterCallback master) {
