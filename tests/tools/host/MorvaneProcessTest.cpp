@@ -6,9 +6,10 @@
 //   pitch bend (thru is off by default);
 // - the Note Offs of 64 and 67 (Note Ons of velocity 0) and of 72 come
 //   while the pedal is down and are held; when the pedal comes up at sample
-//   70560 they are sent as new messages at the start of that block (70144,
-//   1.591 s, tick 286 after the change to 100 bpm), in the order they were
-//   held.
+//   70560 they are sent as new messages at that very sample (1.600 s, tick
+//   288 after the change to 100 bpm), in the order they were held;
+// - every list is in time order inside its block, as JACK demands, so the
+//   run passes --strict.
 // The expected listing is fixtures/pedal-small.morvane.txt.
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ const std::string kMorvane = MORVANE_PLUGIN_PATH;
 TEST(MorvaneHostMorvaneTest, PedalHoldsNoteOffsUntilItComesUp) {
     const std::string out = tempPath("pedal-small.out.mid");
     const ProcessResult result =
-        runProcess({kHost, "process", kMorvane, kFixtures + "/pedal-small.mid", out, "--print"});
+        runProcess({kHost, "process", kMorvane, kFixtures + "/pedal-small.mid", out, "--print",
+                    "--strict"});
     // Standard error is not compared: without an X display the plug-in says so there.
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, readText(kFixtures + "/pedal-small.morvane.txt"));
@@ -48,8 +50,8 @@ TEST(MorvaneHostMorvaneTest, PedalHoldsNoteOffsUntilItComesUp) {
     const std::vector<MidiFileEvent> expected = {
         channelEvent(0, 0x90, 60, 100),  channelEvent(48, 0x80, 60, 0),
         channelEvent(96, 0x90, 64, 90),  channelEvent(96, 0x90, 67, 90),
-        channelEvent(192, 0x90, 72, 80), channelEvent(286, 0x80, 64, 0),
-        channelEvent(286, 0x80, 67, 0),  channelEvent(286, 0x80, 72, 0),
+        channelEvent(192, 0x90, 72, 80), channelEvent(288, 0x80, 64, 0),
+        channelEvent(288, 0x80, 67, 0),  channelEvent(288, 0x80, 72, 0),
         channelEvent(336, 0x90, 62, 70), channelEvent(360, 0x80, 62, 0),
     };
     EXPECT_EQ(channel, expected);
