@@ -44,10 +44,7 @@ VstInt32 VSTPlugin::processEvents(VstEvents* events) {
         // follows the first two fields, and Carla, Ardour and JUCE-based
         // hosts put the whole record's 32 there.
         if (!event || event->type != kVstMidiType) continue;
-        midievent copy = midievent::FromHost(*reinterpret_cast<const VstMidiEvent*>(event));
-        // What we hand back carries the documented size, whatever came in.
-        copy.byteSize = kVstMidiEventByteSize;
-        inputQueue.Push(copy);
+        inputQueue.Push(midievent::FromHost(*reinterpret_cast<const VstMidiEvent*>(event)));
     }
     return 0;
 }
@@ -123,8 +120,12 @@ void VSTPlugin::midiInProcess() {
         int32_t earliest = 0;
         midievent event;
         while (inputQueue.Pop(event)) {
-            if (event.deltaFrames < earliest) event.deltaFrames = earliest;
-            if (event.deltaFrames > lastFrame) event.deltaFrames = lastFrame;
+            // Written only when out of place: a store into the event just
+            // copied would stall the copy that hands it on.
+            const int32_t offset = event.deltaFrames;
+            if (offset < earliest || offset > lastFrame) {
+                event.deltaFrames = offset < earliest ? earliest : lastFrame;
+            }
             earliest = event.deltaFrames;
             HandleEvent(event, marks);
         }
@@ -281,6 +282,8 @@ void VSTPlugin::midiPostProcess() {
         midievent event;
         while (taken < ready && outputQueue.Pop(event)) {
             event.ToHost(outgoingStorage[taken]);
+            // The documented size, whatever a host put in what we pass on.
+            outgoingStorage[taken].byteSize = kVstMidiEventByteSize;
             outgoing.events[taken] = reinterpret_cast<VstEvent*>(&outgoingStorage[taken]);
             ++taken;
         }
