@@ -1,7 +1,12 @@
+// Building the XLFD pattern for a size, weight and slant, and loading the
+// real bitmap font it names (a scaled one only where no bitmap exists).
 #include "toolkit/gui/context/SDrawFont.h"
+
+#include <string>
 
 #include "host/globals.h"
 #include "toolkit/gui/SControl.h"
+#include "toolkit/gui/context/SFontNames.h"
 
 namespace vexa {
 namespace gui {
@@ -23,6 +28,20 @@ void Load(Display* display, const char* name, Font& id, XFontStruct*& record) {
     XSync(display, False);
     XSetErrorHandler(previous);
     if (!record) id = 0;
+}
+
+// The pattern's bitmap font where the server has one; otherwise whatever the
+// server makes of the pattern, a font scaled to the size it names.
+void LoadPreferringBitmap(Display* display, const char* pattern, Font& id, XFontStruct*& record) {
+    const std::string bitmap = FindBitmapFont(display, pattern);
+    Load(display, bitmap.empty() ? pattern : bitmap.c_str(), id, record);
+}
+
+// The pattern of the size search below.
+void SearchPattern(data::datastring<32, char>& name, bool bold, int pixels) {
+    name.Clear(false);
+    name.Append(bold ? "-adobe-helvetica-bold" : "-adobe-helvetica-medium");
+    name.Append("-r-normal--").Append(32, "%d", pixels).Append(kTail);
 }
 }  // namespace
 
@@ -58,22 +77,33 @@ SDrawFont::SDrawFont(int requested, bool isBold, bool isItalic, bool, const char
         LoadNamed(display);
         return;
     }
-    // Larger sizes are searched from a little above down to 13, so that a
-    // server without the exact size still gives a near one, and a missing
-    // name raises no X error.
+    // Larger sizes are searched from a little above down to 13 for a real
+    // bitmap font, so that a server without the exact size still gives a
+    // near one. Only bitmaps count: a server with scalable fonts would
+    // otherwise answer the first size tried, 4 pixels too large.
     for (int m = n + 4; m >= 13; --m) {
-        name.Clear(false);
-        name.Append(bold ? "-adobe-helvetica-bold" : "-adobe-helvetica-medium");
-        name.Append("-r-normal--").Append(32, "%d", m).Append(kTail);
+        SearchPattern(name, bold, m);
         if (!display) continue;
-        if (XFontStruct* found = XLoadQueryFont(display, name.Data())) {
+        const std::string bitmap = FindBitmapFont(display, name.Data());
+        if (bitmap.empty()) continue;
+        // Listed, so loading it raises no X error.
+        if (XFontStruct* found = XLoadQueryFont(display, bitmap.c_str())) {
             record = found;
             fontId = found->fid;
             return;
         }
     }
     if (!display) return;
-    Load(display, kLastResort, fontId, record);
+    // No bitmap at any size of the search: a scalable font at exactly the
+    // size wanted, where the server has one (a missing name raises no X
+    // error here either).
+    SearchPattern(name, bold, n);
+    if (XFontStruct* found = XLoadQueryFont(display, name.Data())) {
+        record = found;
+        fontId = found->fid;
+        return;
+    }
+    LoadPreferringBitmap(display, kLastResort, fontId, record);
 }
 
 SDrawFont::SDrawFont(int requested, int, int, int, bool isBold, bool isItalic, unsigned char,
@@ -95,7 +125,7 @@ SDrawFont::~SDrawFont() {
 
 void SDrawFont::LoadNamed(Display* display) {
     if (!display) return;
-    Load(display, name.Data(), fontId, record);
+    LoadPreferringBitmap(display, name.Data(), fontId, record);
 }
 
 }  // namespace context

@@ -57,14 +57,15 @@ TEST(Font, NamesForTheSizesTheToolkitAsksFor) {
     }
 }
 
-TEST(Font, LargeSizesSearchDownwardsAndIgnoreSlant) {
-    // Size 12 bold is n = 15; the search starts at 19, which the test
-    // server has (it may scale the 100 dpi fonts).
+TEST(Font, LargeSizesSearchDownwardsForARealBitmapAndIgnoreSlant) {
+    // Size 12 bold is n = 15; the search starts at 19. The test server's
+    // default font path scales the 100 dpi fonts to 19 pixels, but only a
+    // real bitmap counts: the 18-pixel one of the 75 dpi set.
     for (bool italic : {false, true}) {
         SDrawFont f(12, true, italic, false, nullptr);
-        EXPECT_EQ(Name(f), "-adobe-helvetica-bold-r-normal--19-*-*-*-*-*-iso8859-1");
+        EXPECT_EQ(Name(f), "-adobe-helvetica-bold-r-normal--18-*-*-*-*-*-iso8859-1");
         ASSERT_NE(f.record, nullptr);
-        EXPECT_EQ(PixelSize(f), 19u);
+        EXPECT_EQ(PixelSize(f), 18u);
     }
 }
 
@@ -93,10 +94,11 @@ TEST(Font, DefaultAndDescriptionForms) {
 }
 
 // A private server whose font path has the misc fonts (the server needs
-// "fixed" and "cursor") and, optionally, only the 34-pixel bold helvetica.
+// "fixed" and "cursor") and, optionally, only the 34-pixel bold helvetica,
+// unscaled or offered at every size as the server scales it.
 class FontServer {
 public:
-    explicit FontServer(bool withLastResort) {
+    explicit FontServer(bool withLastResort, bool scaled = false) {
         char pattern[] = "/tmp/morvane-fonts-XXXXXX";
         if (!mkdtemp(pattern)) return;
         directory = pattern;
@@ -108,7 +110,7 @@ public:
             std::ofstream(directory + "/" + file, std::ios::binary) << in.rdbuf();
             std::ofstream(directory + "/fonts.dir")
                 << "1\n" << file << " -adobe-helvetica-bold-r-normal--34-240-100-100-p-182-iso8859-1\n";
-            path += "," + directory + "/:unscaled";
+            path += "," + directory + (scaled ? "/" : "/:unscaled");
         }
         server.reset(new testsupport::XServer({"-fp", path, "-screen", "0", "320x240x24"}));
     }
@@ -135,10 +137,28 @@ TEST(Font, WithoutTheBoldSizesTheSearchEndsWithThe34PixelFont) {
         SDrawFont f(12, bold, false, false, nullptr);
         ASSERT_NE(f.record, nullptr);
         EXPECT_EQ(PixelSize(f), 34u);
-        // The name keeps the last size tried.
+        // The name keeps the last size tried: the wanted one, where a
+        // scalable font was looked for last.
         EXPECT_EQ(Name(f), std::string("-adobe-helvetica-") + (bold ? "bold" : "medium") +
-                               "-r-normal--13-*-*-*-*-*-iso8859-1");
+                               "-r-normal--15-*-*-*-*-*-iso8859-1");
     }
+}
+
+// Where no bitmap exists at any size of the search, a scaled font is taken
+// at exactly the wanted size, not at the first size tried.
+TEST(Font, WithOnlyScaledFontsTheSearchTakesTheWantedSize) {
+    FontServer fonts(true, true);
+    Display* display = fonts.Open();
+    ASSERT_NE(display, nullptr);
+    testsupport::UseDisplay use(display);
+    SDrawFont large(12, true, false, false, nullptr);
+    ASSERT_NE(large.record, nullptr);
+    EXPECT_EQ(PixelSize(large), 15u);
+    EXPECT_EQ(Name(large), "-adobe-helvetica-bold-r-normal--15-*-*-*-*-*-iso8859-1");
+    // Small sizes ask for their size alone and get it scaled.
+    SDrawFont small(10, true, false, false, nullptr);
+    ASSERT_NE(small.record, nullptr);
+    EXPECT_EQ(PixelSize(small), 12u);
 }
 
 TEST(Font, MissingFontsGiveNoRecordAndDrawNothing) {
