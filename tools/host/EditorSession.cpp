@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "tools/host/EventForwarder.h"
+#include "tools/host/XErrorTrap.h"
 
 namespace vsthost {
 
@@ -64,6 +65,9 @@ bool EditorSession::connect(std::string& error) {
         error = std::string("cannot open the X display '") + (name != nullptr ? name : "") + "'";
         return false;
     }
+    // Ours before any plug-in sees the display, so that a plug-in that
+    // swaps the handler puts ours back, never Xlib's process-ending default.
+    installXErrorHandler();
     return true;
 }
 

@@ -1,7 +1,9 @@
+// The host's process-wide X error handler and the traps that read it.
 #include "tools/host/XErrorTrap.h"
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace vsthost {
 
@@ -9,6 +11,7 @@ namespace {
 
 std::atomic<Display*> trapped{nullptr};
 std::atomic<bool> errorSeen{false};
+std::once_flag installed;
 
 int onError(Display* display, XErrorEvent* error) {
     if (display == trapped.load()) {
@@ -17,23 +20,26 @@ int onError(Display* display, XErrorEvent* error) {
     }
     char text[256];
     XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "morvane-host: X error on another connection: %s (request %d)\n", text,
+    std::fprintf(stderr, "morvane-host: X error outside a trap: %s (request %d)\n", text,
                  error->request_code);
     return 0;
 }
 
 }  // namespace
 
+void installXErrorHandler() {
+    std::call_once(installed, [] { XSetErrorHandler(&onError); });
+}
+
 XErrorTrap::XErrorTrap(Display* display) : display_(display) {
+    installXErrorHandler();
     XSync(display_, False);
     errorSeen.store(false);
     trapped.store(display_);
-    previous_ = XSetErrorHandler(&onError);
 }
 
 XErrorTrap::~XErrorTrap() {
     XSync(display_, False);
-    XSetErrorHandler(previous_);
     trapped.store(nullptr);
 }
 
