@@ -11,7 +11,17 @@ SGlobals::SGlobals() {
     random.Seed(vexa::math::random::generator::SRandomMarsaglia::kDefaultSeed);
     (void)__rdtsc();
     vexa::threading::SThread::Sleep(3);
-    random.Seed(static_cast<unsigned>(__rdtsc() & 0xffffffffu));
+    SeedNames(static_cast<unsigned>(__rdtsc() & 0xffffffffu));
+}
+
+void SGlobals::SeedNames(unsigned seed) {
+    random.Seed(seed);
+    // The generator's first number depends on 12 bits of the seed only (those
+    // where its seeding constants differ), so two editors made a moment apart
+    // could share their window names one time in 4096. Two draws carry every
+    // bit of the seed into the words the next number is made from.
+    random.Integer();
+    random.Integer();
 }
 
 void SGlobals::SetBinaryData() {

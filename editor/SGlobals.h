@@ -33,6 +33,10 @@ public:
     // while it is null.
     void SetBinaryData();
 
+    // Seeds the generator whose numbers make window names unique. Done with
+    // the time-stamp counter at construction.
+    void SeedNames(unsigned seed);
+
     std::atomic<int32_t> counter{0};
     vexa::data::datastring<32, char> effectName;
     vexa::data::datastring<32, char> directory;

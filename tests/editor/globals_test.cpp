@@ -67,6 +67,22 @@ TEST(Globals, TwoMadeBackToBackSeedDifferently) {
     EXPECT_NE(a.random.Integer(), b.random.Integer());
 }
 
+// Seeds that differ in any one bit name their windows differently; the
+// generator's first number alone would not tell most such seeds apart.
+TEST(Globals, EveryBitOfTheSeedReachesTheNames) {
+    for (unsigned seed : {0u, 0x12345678u, 0xfffffffeu}) {
+        SGlobals a;
+        a.SeedNames(seed);
+        const int first = a.random.Integer();
+        for (int bit = 0; bit < 32; ++bit) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " bit " << bit);
+            SGlobals b;
+            b.SeedNames(seed ^ (1u << bit));
+            EXPECT_NE(b.random.Integer(), first);
+        }
+    }
+}
+
 TEST(Globals, SetBinaryDataSplitsThePath) {
     SGlobals g;
     g.SetBinaryData();  // no path: nothing changes
