@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one full block costs a host: 256 MIDI events handed over with
 // effProcessEvents, then one 512-frame processReplacing, all through the
 // AEffect record as a host calls it, with the events coming back through the

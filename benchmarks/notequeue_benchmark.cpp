@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of admitting a Note On by stealing from a full 128-slot table, next to
 // the bare queue traffic the same call produces (one Note Off and one Note On
 // pushed and popped). The ratio of the two is the price of the linear scans;

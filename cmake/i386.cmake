@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Toolchain for the 32-bit build on an x86_64 Debian with i386 multiarch:
 # the same compilers with -m32, and libraries from the i386 multiarch tree.
 set(CMAKE_SYSTEM_NAME Linux)

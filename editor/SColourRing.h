@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fixed number of X pixels kept in a ring: appends past the capacity are
 // ignored, and the write position wraps after the last slot.
 #pragma once

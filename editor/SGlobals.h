@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Per-instance record handed to every control of one instance's editor.
 //
 // Holds the id counter, the effect name and directory texts, the host window

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The editor's open, close, idle refresh and sizing. It also picks the host out of its product
+// string, and traps the X errors of windows the host has already destroyed when the editor closes.
 #include "editor/SPluginEditor.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor the host opens inside a window of its own: it embeds the
 // control panel there, parks the panel in a window of the editor's while the
 // host has it closed, refreshes the panel from the toolkit's idle thread,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's life, its events and its refreshes.
 
 // Before any X header: Xlib defines Status, which the MIDI event names.

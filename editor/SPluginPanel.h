@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The face of the plug-in: a 290 x 170 window with nine buttons, two value
 // dials, the title logo, the note counters and the MIDI-learn blink. It
 // builds its controls once, draws its fixed background into a back buffer,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's controls: the title logo, nine buttons, two dials and the
 // tooltip window they share, created once by LoadControls.
 // Before any X header: Xlib defines Status, which the MIDI event names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's painting: the fixed background drawn into the back buffer, the
 // counter read-out redrawn on its own, and the copy to the window.
 #include <cstdio>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Seeding and stepping the subtract-with-borrow generator that makes editor window names unique.
 #include "editor/SRandomMarsaglia.h"
 
 namespace vexa {

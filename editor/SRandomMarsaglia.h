@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Marsaglia's subtract-with-borrow generator: fast and good enough to make
 // names unique, not for anything that needs real randomness.
 #pragma once

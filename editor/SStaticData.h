@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Process-wide GUI data shared by every instance: the interface colour table
 // and the pens, brushes and fonts that drawing code creates on demand and
 // keeps until the plug-in is unloaded. The one instance is `statdata`.

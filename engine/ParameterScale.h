@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two integer parameters travel as host floats 0.0 to 1.0. These are the
 // factors and the rounding that map them, shared by the engine and the panel
 // so that both read the same integer out of the same float.

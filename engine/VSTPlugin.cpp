@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Construction, editor refreshes and the state the control panel reads.
 #include "engine/VSTPlugin.h"
 

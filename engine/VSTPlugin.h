@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Morvane's MIDI sustain processor on top of the plug-in shell: ten
 // parameters, 128 programs with their chunks, and the per-block MIDI work
 // that holds Note Offs under the sustaining controller, limits the voices,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ten parameters: where each value lives, the host's 0..1 mapping, the
 // texts, and what a change sets off.
 #include <cstdio>

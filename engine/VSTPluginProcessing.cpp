@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-block MIDI work: events in, sustain, voice limit, learn, thru and
 // program change, the panic, and the events out; plus the audio pass-through
 // and the suspend/resume states.

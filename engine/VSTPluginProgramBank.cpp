@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// A program's defaults, its name and its range-checked settings, and loading bank and program
+// chunks from the host, with a message to the user when a chunk was saved by a newer version.
 #include "engine/VSTPluginProgramBank.h"
 
 #include <cstdio>

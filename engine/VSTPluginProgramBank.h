@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One program of Morvane as hosts store it: a 76-byte record whose memory
 // image is the program chunk, 128 of them back to back being the bank chunk.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program selection and naming, and the chunks through which hosts save and
 // restore the bank or the current program.
 #include "engine/VSTPlugin.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Base of the editor object an effect owns. The host reaches it through the
 // effect's dispatcher; the derived editor overrides what it needs.
 #pragma once

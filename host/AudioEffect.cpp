@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The base effect's work: filling in the AEffect record, the static trampolines the host calls
+// through, the dispatcher for opcodes 0 to 24, the basic host calls and the value-to-text helpers.
 #include "host/AudioEffect.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base effect: owns the AEffect record the host sees, turns the basic
 // host opcodes (0 to 24) into virtual calls, and wraps the basic host calls.
 #pragma once

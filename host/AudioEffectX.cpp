@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The dispatcher for the extended opcodes, the extended host calls, and the helpers that allocate,
+// copy and match speaker arrangements.
 #include "host/AudioEffectX.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended effect: opcodes 25 to 76 and the extended host calls, in the
 // order of the 2.3 interface. Defaults answer 0, false or do nothing.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The shell's identity and capability answers, its routing of the editor opcodes (including pumping
+// our own window events on the host's idle call), and the name and directory texts read on resume.
 #include "host/SPlugin.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The product-neutral shell of a VST 2 plug-in with an X11 editor: identity
 // towards the host, capability answers, the instance's shared GUI resources,
 // the editor routing, and the suspended and editor-closed states.

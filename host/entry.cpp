@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exported entry point: hosts call it once per instance they want.
 #include <new>
 

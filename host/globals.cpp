@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The definitions of the process-wide state, in the order they must be built and torn down: our own
+// X connection first, then the system record, then the shared GUI data with its colour table.
 #include "host/globals.h"
 
 #include <cstdio>

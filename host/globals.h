@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Process-wide state shared by every instance in one loaded copy of the
 // plug-in: our own X connection, the host's display, the system record and
 // the shared GUI data. Built when the shared object loads, released when it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Who Morvane is towards hosts and users.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The refusal texts, and the per-instance check that creates the plug-in or shows the user why it
+// will not, keeping the shared object loaded afterwards so that the message stays on screen.
 #include "host/refusal.h"
 
 #include <dlfcn.h>

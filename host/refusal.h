@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the entry point does for each instance a host asks for: it checks the
 // host and the machine, creates the plug-in, and when it will not hand an
 // instance over, tells the user why in a message window.

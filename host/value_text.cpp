@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Fitting floats and integers into the eight characters a host's parameter text buffer takes; the
+// float digits are built one by one so that the text never grows past that width.
 #include "host/value_text.h"
 
 #include <cmath>

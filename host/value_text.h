@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed-width texts for numbers, as the effect's value-to-text helpers write
 // them into a host's parameter buffer: at most 8 characters plus the NUL.
 #pragma once

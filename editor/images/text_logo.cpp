@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Gives the title logo's XPM data its one definition, in the images namespace, by including the
+// file that scripts/make-logo generates.
 #include "editor/images/text_logo.h"
 
 namespace vexa {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title logo that the control panel shows at its top: a 270 x 30 XPM
 // image with 263 colours, two characters a pixel, drawn by scripts/make-logo.
 #pragma once

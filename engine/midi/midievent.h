@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One MIDI event as the engine stores and emits it.
 //
 // The record is byte-for-byte the host's VstMidiEvent, so events move between

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fixed ring of MIDI events between the host's calls and the block
 // processing. Fixed storage and constant-time operations, because it is used
 // on the audio thread; no lock of its own, the caller serialises access.

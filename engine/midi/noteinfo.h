@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Note slots and the lookups over note tables.
 //
 // A note table is a caller-owned array of noteinfo. Every lookup scans from

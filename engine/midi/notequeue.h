@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Note On admission against the polyphony limit.
 //
 // Runs on the audio thread inside the host's processing call: no allocation,

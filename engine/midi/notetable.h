@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A note table that knows which of its slots are occupied.
 //
 // The lookups of noteinfo.h scan every slot from index 0 upward, and the

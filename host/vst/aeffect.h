@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VST 2 plug-in interface as hosts see it: the AEffect record, the
 // event lists, the small records exchanged through the dispatcher, and the
 // opcode and flag numbers in both directions.

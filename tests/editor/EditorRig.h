@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Morvane's editor as a host shows it: the plug-in loaded through the
 // companion host's library, a host window on a connection of the test's own
 // at the root's origin, the editor opened into it with effEditOpen, real

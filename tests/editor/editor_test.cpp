@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor object: its life across opens and closes, the refresh marks the
 // audio side posts and the idle passes that consume them, and the size it
 // negotiates with the host.

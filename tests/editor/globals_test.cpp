@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// The window-name generator gives the known words and numbers from a given seed and floats within
+// half a range; per-instance records start empty, seed apart from each other down to a single bit,
+// and split the plug-in file's path into name and directory.
 #include <gtest/gtest.h>
 
 #include "editor/SGlobals.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which host the editor believes it runs in, from the host's product string,
 // and the one host it refuses.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control panel as a user meets it: Morvane loaded by a host, its editor
 // opened in the host's window, clicked and dragged with real pointer input,
 // and what it tells the host and shows on the screen read back.

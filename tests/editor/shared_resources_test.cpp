@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// The process-wide GUI data: the colour table loaded with the plug-in, a colour ring that stops at
+// its size, and pen and brush lists that make a missing colour once and keep it, also when several
+// threads ask for the same new colours at once.
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio path must never allocate. This binary replaces the global
 // allocator with counting wrappers and drives many blocks of mixed MIDI,
 // parameter changes and program changes through the AEffect record, counting

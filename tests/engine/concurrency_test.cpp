@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host's audio thread processing blocks while another thread (the host's
 // GUI, the editor) lowers the voice buffer, fires the panic, switches
 // programs and loads chunks: after every block the note tables must still

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host for the engine's tests: a VSTPlugin reached through its AEffect
 // record, fed MIDI through effProcessEvents and processReplacing, with what it
 // sends back and what it marks for its editor recorded.

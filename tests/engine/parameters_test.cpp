@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ten parameters through the AEffect record: mappings, rounding, texts,
 // which changes are stored and which reach the editor.
 #include <gtest/gtest.h>

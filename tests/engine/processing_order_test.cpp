@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time order of what the engine hands back: every list in non-decreasing
 // offsets inside the block, as JACK-based hosts demand (they refuse an event
 // earlier than the one before it and lose the rest of the block).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block processing as a host drives it: MIDI in through effProcessEvents,
 // a processing call, MIDI out through audioMasterProcessEvents.
 #include <gtest/gtest.h>

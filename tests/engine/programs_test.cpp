@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs, names and chunks as hosts use them: effSetProgram, the name
 // opcodes, effGetChunk and effSetChunk.
 #include <gtest/gtest.h>

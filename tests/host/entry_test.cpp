@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Morvane as a host meets it: loaded with dlopen, created through its
 // exported entry point, driven through the AEffect record, unloaded again.
 #include <gtest/gtest.h>

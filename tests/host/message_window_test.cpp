@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message window as a user meets it: the built plug-in, loaded by a host
 // that forwards no X events and never calls effEditIdle, is handed a chunk
 // saved by a newer version. The message comes up on the screen by itself, a

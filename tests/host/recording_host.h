@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host callback for white-box tests: records every call and answers from a
 // small table, so tests can see what the plug-in asked and steer its answers.
 #pragma once

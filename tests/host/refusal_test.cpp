@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Turning an instance away: the refusal text for each load error and, through the entry point's own
+// logic, the message window a user sees for an unsupported machine or host or a failed
+// construction, and nothing shown for a silent refusal or a host that gives no version.
 #include <gtest/gtest.h>
 
 #include <cstring>

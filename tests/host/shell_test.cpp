@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell and the dispatch layer as a host reaches them: through the
 // AEffect record's function pointers.
 #include <gtest/gtest.h>

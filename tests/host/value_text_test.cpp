@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The effect's value-to-text helpers: integers and floats fitted into eight characters ("Huge!" and
+// "NaN" beyond that), and the decibel, hertz and millisecond texts built on them.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit's own growable text: a zero-terminated heap buffer that grows in
 // whole blocks of N bytes. Control names, labels, font names, tooltip texts
 // and message texts are all kept in one of these, mostly with N = 32.

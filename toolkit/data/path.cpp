@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Taking the directory out of a path a host gave, which may name the
+// plug-in's folder or the plug-in file itself (stat tells which).
 #include "toolkit/data/path.h"
 
 #include <sys/stat.h>

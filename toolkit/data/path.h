@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Path splitting for the few places that need a directory or a file name.
 #pragma once
 

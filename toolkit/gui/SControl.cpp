@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Creation, lifetime, geometry and focus of a control's X window.
 #include "toolkit/gui/SControl.h"
 

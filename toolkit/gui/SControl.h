@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base of every toolkit element: one X window, its geometry, style and
 // state bits, a drawing context and an input record, optional timers and a
 // tooltip record. Painting, mouse and keyboard reach the virtual operations

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit's own events, the input record's bookkeeping, timers and
 // tooltips of a control.
 #include <ctime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Repaint requests, default painting, the round shape and the colour
 // operations a control forwards to its drawing context.
 //

@@ -1,3 +1,8 @@
+// SPDX-License-Identifier: MIT
+// Making and defining the X cursors: the blank cursor, font cursors, the
+// editor's orange arrow from bitmaps compiled in, cursors from two one-bit
+// bitmaps (checked first, since X would end the host over bad ones), and the
+// root window's left pointer.
 #include "toolkit/gui/SCursor.h"
 
 #include <X11/cursorfont.h>

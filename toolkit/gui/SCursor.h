@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X cursors: the invisible cursor, font cursors, the editor's arrow and
 // cursors from two bitmaps.
 #pragma once

@@ -1,3 +1,8 @@
+// SPDX-License-Identifier: MIT
+// Gathering the monitor layout from Xinerama, each screen's work area or the
+// default screen (split into 5:4 monitors when very wide or tall), finding
+// the monitor under a point or control, centring on it, and the process's
+// layout for code that runs without the load-time data.
 #include "toolkit/gui/SDisplay.h"
 
 #include <X11/Xatom.h>

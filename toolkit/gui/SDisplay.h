@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monitors of the X display as rectangles in root coordinates, with
 // their bounding rectangle; used to centre windows and keep tooltips on
 // screen.

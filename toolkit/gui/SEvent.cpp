@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// The listener lists of a control's event table: registering and removing
+// listeners, switching each event type on and off; plus the diagnostic name
+// of an X event type and the input injection hooks, which do nothing.
 #include "toolkit/gui/SEvent.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit's own events between controls: a record, one listener list
 // per event type, and a control's table of thirteen such lists.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// The delivery thread, asleep in poll on our connection and on a wake pipe
+// (never blocked inside Xlib), its hand-over to the host's effEditIdle and to
+// modal loops, the list of live windows, and stopping the thread at unload.
 #include "toolkit/gui/SEventDelivery.h"
 
 #include <fcntl.h>

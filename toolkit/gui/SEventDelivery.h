@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How X events reach eventProc when our windows live on our own connection
 // (always in the 64-bit build; in the 32-bit build whenever the host handed
 // over no display).

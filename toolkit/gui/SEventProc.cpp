@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // eventProc: one X event of a toolkit window becomes calls on its control.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The mapping from an X keysym to the toolkit's key code and class; keypad
+// keys give the same codes as the main keys they copy.
 #include "toolkit/gui/SKeyTable.h"
 
 #include <X11/keysym.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit's key numbering: printable keys by their character, editing
 // and cursor keys by small codes of class 4, modifiers by codes of class 3,
 // function keys by their keysym with class 5, anything else by its keysym.

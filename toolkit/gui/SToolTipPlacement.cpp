@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Placing a tooltip: its window is the text box plus margins, set 3 pixels
+// off the control on the side asked for and flipped to the other side when
+// it would cross that edge of the screen.
 #include "toolkit/gui/SToolTipPlacement.h"
 
 namespace vexa {

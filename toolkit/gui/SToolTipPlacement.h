@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the event dispatch puts a control's tooltip when the pointer enters
 // the control: beside it on the side the record asks for, or on the
 // opposite side when that would leave the screen.

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Child bookkeeping (ids, lookup, deletion last first), enabling, minimising
+// and modifier state passed on to the children, the menu, the requests to the
+// window manager, and the event loop of stand-alone programs.
 #include "toolkit/gui/SWindow.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A control that owns child controls (deleted with it, last first), passes
 // enabling and minimising on to them and can carry a menu. Its event loop
 // is for stand-alone programs and modal dialogs; a plug-in never runs it.

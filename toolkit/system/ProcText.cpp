@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The proc file readers and number conversions, written out by hand where the C library would
+// follow the locale or the floating-point rounding mode that the host has set.
 #include "toolkit/system/ProcText.h"
 
 #include <charconv>

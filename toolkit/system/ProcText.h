@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small, bounded readers for the text files of the proc file system and the
 // number formats found in them. Everything here works on caller-sized
 // buffers and never trusts the file's content: a file may be missing, empty,

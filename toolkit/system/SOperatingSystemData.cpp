@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Reading the kernel's type, release and version from the proc file system, and testing the
+// release against the oldest kernel the plug-in runs on.
 #include "toolkit/system/SOperatingSystemData.h"
 
 #include <cstring>

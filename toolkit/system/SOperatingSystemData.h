@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernel's identification as the proc file system gives it, and whether
 // the kernel is recent enough to run the plug-in.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Reading the first processor entry of cpuinfo for vendor, model, clock and extensions, and the
+// processor count, falling back on the online count and the identification instruction.
 #include "toolkit/system/SProcessorData.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The processor's vendor, model, clock, count and instruction-set extensions,
 // read from the proc file system's cpuinfo and, for the count, from the
 // system and the processor's identification instruction.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Gathering the kernel, processor and monitor records into one, the check against what the
+// plug-in needs, and the two text reports: what a machine lacks, or what it has.
 #include "toolkit/system/SSystemData.h"
 
 #include "toolkit/gui/SDisplay.h"

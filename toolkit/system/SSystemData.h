@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Operating-system, processor and monitor information gathered once at load,
 // the check that decides whether the machine can run the plug-in, and the
 // two plain-text reports about it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Process-wide state that must outlive every static object of the plug-in
 // (their destructors may still stop threads or destroy windows while the
 // plug-in unloads), yet must not be left behind on the heap: a host may load

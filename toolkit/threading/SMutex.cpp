@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The POSIX mutex that keeps track of whether it is held, and the counting spin lock that
+// yields with a zero-length sleep between tries.
 #include "toolkit/threading/SMutex.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit's two locks behind one interface: SMutexOS, a plain POSIX mutex
 // for the shell's rarely contended flags, and SMutexID, a yielding spin lock
 // that never enters the kernel, for the audio thread's short critical

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Starting, stopping and joining threads through a record the owner and the thread share, the
+// process-wide list that unloading stops and joins, and the sleeps.
 #include "toolkit/threading/SThread.h"
 #include "toolkit/threading/Immortal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A thin POSIX thread wrapper, and the sleeps the toolkit uses.
 //
 // Threads here are never cancelled: a thread that is stopped may be holding a

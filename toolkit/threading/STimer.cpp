@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The timer worker's loop (send the timer event, then pause for the period) and the control's
+// timer that starts and stops it, safe against a listener that stops its own timer.
 #include "toolkit/threading/STimer.h"
 
 #include <ctime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Periodic per-control timers. Each started timer runs a worker thread of
 // its own that sends a timer event (type 9, second value the timer id) to
 // the control's type-9 listeners, then sleeps the period; the period is

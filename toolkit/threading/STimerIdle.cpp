@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The shared idle thread's state, its start with the first idle timer and stop with the last,
+// and the walk that calls each idle function with the list's lock released.
 #include "toolkit/threading/STimerIdle.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process-wide idle thread and its idle functions.
 //
 // One thread calls every registered idle function in registration order,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Reading numbers and durations digit by digit, so that only plain digits pass (no sign, blank
+// or exponent), and picking out option values and paths.
 #include "tools/host/ArgumentText.h"
 
 namespace vsthost {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading command-line arguments: numbers, durations and options given as
 // "--name value" or "--name=value".
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Putting the messages in time order, counting the blocks the run needs, and picking out one
+// block's messages as MIDI events at their offsets in it.
 #include "tools/host/BlockSchedule.h"
 
 #include <algorithm>

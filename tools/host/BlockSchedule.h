@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which MIDI messages go into which processing block: blocks of a fixed
 // length from sample 0, each message in the block that contains its sample,
 // at that sample's offset in the block.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The callback log's operations, each under the one lock, and the wait for calls that come
+// from a plug-in's own threads.
 #include "tools/host/CallbackLog.h"
 
 #include <algorithm>

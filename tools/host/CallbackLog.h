@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record of every call a plug-in made to the host callback. Plug-ins call
 // back from the audio thread, from GUI threads and from the loading thread,
 // so the log is guarded and hands out copies.

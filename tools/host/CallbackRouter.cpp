@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Routing each host callback to its Host: through the table of attached effects, else to the
+// host whose plug-in this thread is loading; calls that find neither are counted.
 #include "tools/host/CallbackRouter.h"
 
 #include <atomic>

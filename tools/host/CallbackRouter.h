@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host callback is a plain function shared by every loaded plug-in, so it
 // has to find the Host that belongs to the calling effect. Before the entry
 // point has returned, the effect is null or not yet known, and the call comes

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The table of morvane-host's subcommands with their usage lines and summaries, and the usage,
+// help and error messages they share.
 #include "tools/host/Command.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subcommands of morvane-host. A new subcommand is a file with its run
 // function and one row in the table of Command.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // morvane-host editor PLUGIN.so: opens the plug-in's editor in a window of
 // the host's own and runs the plug-in as a host does while the user works
 // with it, until the window is closed, a time limit passes or the process

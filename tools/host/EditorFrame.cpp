@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Creating the editor's frame window with its name, class and close protocol, keeping it at
+// the editor's size, and noticing when it is closed or destroyed.
 #include "tools/host/EditorFrame.h"
 
 #include <X11/Xutil.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's top-level window that a plug-in's editor is opened in, on the
 // host's own X connection: named, closable through the window manager
 // (WM_DELETE_WINDOW), and resized when the plug-in asks.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Noting the editor's size requests (within sane bounds) and parameter changes for the GUI
+// thread to take, and waking it for each; every other call goes to the plain Host.
 #include "tools/host/EditorHost.h"
 
 namespace vsthost {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's answers for a plug-in whose editor is open: it may resize the
 // editor's window (audioMasterSizeWindow) and reports parameter changes made
 // in the editor (audioMasterAutomate). Both arrive on whatever thread the

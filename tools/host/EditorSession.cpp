@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Connecting to X, loading and running the plug-in with its editor open, and the GUI loop:
+// window events, size requests, idle calls, printed parameter changes and refused events.
 #include "tools/host/EditorSession.h"
 
 #include <poll.h>

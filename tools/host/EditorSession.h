@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plug-in run as a host runs it while its editor is open: the host's own X
 // connection (DISPLAY) and a top-level window for the editor, real-time
 // paced audio on a thread of its own (PacedAudio), and a GUI loop on the

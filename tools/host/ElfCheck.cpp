@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Reading the start of an ELF header to tell a missing file, a file that is not ELF and a
+// plug-in built for another machine or word size apart, in words a user understands.
 #include "tools/host/ElfCheck.h"
 
 #include <elf.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A look at a file's ELF header before dlopen, because dlerror's texts for a
 // missing file, a text file or a plug-in of the other word size ("invalid ELF
 // header", "wrong ELF class: ELFCLASS32") do not tell a user what is wrong.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Checking each event's offset against the block and the last event taken, as JACK does,
+// noting refusals without allocating, and the texts that report them.
 #include "tools/host/EventCheck.h"
 
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks the event lists a plug-in hands back as JACK checks the events a
 // client writes into one period: JACK refuses an event earlier than the last
 // one it took in that period, and an event outside the period, and the hosts

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Reading a window's "_XEventProc" address under an X error trap (the window may be gone), in
+// one or two 32-bit items by word size, and calling that function with the event.
 #include "tools/host/EventForwarder.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Handing X events to a plug-in that shares the host's display: each of its
 // windows names, in its "_XEventProc" property, the function that takes the
 // window's events, and the host calls it with every event it reads for that

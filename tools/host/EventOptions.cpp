@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Taking --strict and --byte-size (24 or 32 only) from a command line, and the summary text of
+// the refused-event counts.
 #include "tools/host/EventOptions.h"
 
 #include "tools/host/ArgumentText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options that process and editor share about the MIDI exchanged with
 // the plug-in: the byteSize of the events the host sends (--byte-size) and
 // whether an event the plug-in sends out of order or out of block is an

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The host's settings under one lock, its default answers and capabilities, and the callback
+// entry that logs each call and checks the events a plug-in sends.
 #include "tools/host/Host.h"
 
 #include <algorithm>

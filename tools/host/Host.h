@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the host answers when a plug-in calls back, and the log of those calls.
 //
 // One Host may serve several plug-ins; Plugin routes each callback to the Host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // morvane-host info PLUGIN.so: loads the plug-in the way a host does when it
 // scans it, prints what the host learns as "key: value" lines, and unloads it.
 #include <iostream>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The MIDI file event helpers that the reader and the writer share (MidiFileReader.cpp,
+// MidiFileWriter.cpp): comparison, building channel and tempo events, and the tempo list.
 #include "tools/host/MidiFile.h"
 
 namespace vsthost {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard MIDI Files: reading formats 0 and 1 into one list of events in
 // time order, and writing a list of events as a format 0 file.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading Standard MIDI Files (see MidiFile.h).
 #include <algorithm>
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing format 0 Standard MIDI Files (see MidiFile.h).
 #include <algorithm>
 #include <cerrno>

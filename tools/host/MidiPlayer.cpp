@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Running a schedule block by block through a plug-in: the block's events, then processing on
+// silent buffers, then collecting what the plug-in sent back at its sample.
 #include "tools/host/MidiPlayer.h"
 
 #include <algorithm>

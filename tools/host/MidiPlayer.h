@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays a block schedule through a loaded plug-in as a host's audio thread
 // would, and gathers the MIDI the plug-in sends back.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Formatting a MIDI message as hex bytes and a readable name, and a sample position as seconds
+// rounded to the millisecond.
 #include "tools/host/MidiText.h"
 
 #include <cstdio>

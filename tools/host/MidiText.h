@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MIDI messages and sample times as short readable text, for listings.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Tables and formatting for a plug-in's four-character id, flags, category and canDo answers,
+// as the info listing prints them.
 #include "tools/host/Names.h"
 
 #include <cstdint>

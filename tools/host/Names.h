@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Readable names for the numbers a plug-in reports.
 #pragma once
 

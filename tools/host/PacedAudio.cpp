@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Preparing the buffers and the event list before the audio thread starts, and the thread
+// itself: one block per period against a steady clock, starting afresh after a long stall.
 #include "tools/host/PacedAudio.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio side of a host that runs in real time: a thread of its own that
 // hands the plug-in one block of silent audio per block period, each block
 // preceded by effProcessEvents with that block's MIDI (an empty list when

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Loading a plug-in: the ELF check, dlopen, the entry point called inside a loading scope so
+// that its early callbacks reach our Host, and the checks on the record it returns; then the
+// dispatcher, text and processing calls passed through.
 #include "tools/host/Plugin.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One instance of a VST 2 plug-in loaded from a shared object.
 //
 // Each Plugin holds its own dlopen reference, so the same file may be loaded

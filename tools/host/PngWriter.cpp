@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The CRC-32 and Adler-32 sums, the chunk and stored-block framing, and the file write of our
+// uncompressed PNG encoder.
 #include "tools/host/PngWriter.h"
 
 #include <algorithm>

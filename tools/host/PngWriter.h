@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A PNG encoder small enough to carry along instead of a library: 8-bit RGB,
 // no filtering, and the image data in stored (uncompressed) deflate blocks.
 // The files are larger than compressed ones but any PNG reader takes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // morvane-host process PLUGIN.so IN.mid OUT.mid: plays a Standard MIDI File
 // through a plug-in block by block, as a host plays a MIDI track into a MIDI
 // effect, and writes what the plug-in sends back as a format 0 file with the

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Listing program names by index, or by switching to each program for plug-ins that do not
+// answer the indexed query, and then switching back.
 #include "tools/host/ProgramNames.h"
 
 namespace vsthost {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names of all programs of a plug-in, as a host lists them.
 #pragma once
 

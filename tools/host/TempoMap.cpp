@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Building the tempo segments with their elapsed time, and the exact tick-to-sample and
+// sample-to-tick conversions in wide integer arithmetic.
 #include "tools/host/TempoMap.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the ticks of a MIDI file fall in time, and back: the file's tempo
 // changes turn ticks into samples at a given sample rate.
 //

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The wake-up pipe, non-blocking at both ends so that a writer never waits on a full pipe and
+// a drain stops once it is empty.
 #include "tools/host/Wakeup.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pipe that wakes a thread asleep in poll: other threads, and signal
 // handlers, write a byte; the sleeper polls the read end and drains it.
 #pragma once

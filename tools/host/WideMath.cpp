@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The 128-bit product from four 32-bit partial products, and division by a 64-bit number done
+// bit by bit, with rounding to the nearest on top.
 #include "tools/host/WideMath.h"
 
 namespace vsthost {

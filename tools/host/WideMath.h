@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact arithmetic on products of two 64-bit numbers. Converting between
 // ticks and samples multiplies a tempo-weighted time (up to 2^56) by a sample
 // rate or a tick divisor, which overflows 64 bits; the i386 build has no

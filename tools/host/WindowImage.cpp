@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Grabbing a window's image under an X error trap and scaling each pixel's colour channels,
+// whatever their mask widths, to 8-bit RGB.
 #include "tools/host/WindowImage.h"
 
 #include <X11/Xutil.h>

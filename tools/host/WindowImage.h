@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading back what a window shows, children included, as RGB pixels.
 #pragma once
 

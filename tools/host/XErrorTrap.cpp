@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's process-wide X error handler and the traps that read it.
 #include "tools/host/XErrorTrap.h"
 

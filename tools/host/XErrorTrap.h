@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Catches the X errors of a few calls that may fail for reasons outside the
 // host's control (a plug-in's window that is gone, a window off the screen),
 // which Xlib's default handler would answer by ending the process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // morvane-host: picks the subcommand named by the first argument.
 #include <iostream>
 #include <string>

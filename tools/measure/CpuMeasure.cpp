@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// morvane-measure cpu PLUGIN.so: the process's CPU time as a share of one core while the editor
+// sits open with nothing changing, optionally first with the editor closed for comparison.
 #include <sys/resource.h>
 
 #include <iostream>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// morvane-measure cycles PLUGIN.so: load, open the editor, click into it with real XTest input,
+// close and unload, several times in one process, as a workload for memory checkers.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 

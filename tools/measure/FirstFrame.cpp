@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// morvane-measure first-frame PLUGIN.so: how long after effEditOpen the editor shows its first
+// complete frame, found by reading the window back until it stops changing.
 #include <algorithm>
 #include <iostream>
 

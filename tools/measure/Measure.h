@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // morvane-measure: numbers about a plug-in's editor, taken the way a host
 // sees it, with the companion host's editor session (tools/host).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // morvane-measure: see Measure.h for what each command measures and how.
 #include <cstdio>
 #include <iostream>

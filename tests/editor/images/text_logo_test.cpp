@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The title logo's XPM data is well formed (header, distinct colours all in use, rows of the right
+// length), decodes under X to a pixmap of its size, and is exactly what scripts/make-logo writes.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives one fresh VSTPlugin per input through its AEffect record with
 // whatever a careless host or a damaged chunk could hand it: event lists with
 // negative counts, null entries, foreign event types and odd sizes; parameter

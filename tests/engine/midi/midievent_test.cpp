@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The engine's MIDI event record copies to and from the host's event byte for byte, a created
+// message is the empty event with its three bytes, and setting a message changes only those bytes.
 #include "engine/midi/midievent.h"
 
 #include <gtest/gtest.h>

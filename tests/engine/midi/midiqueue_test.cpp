@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The MIDI event ring: its memory layout and empty slots when new, first-in first-out order across
+// wraps for any capacity, the newest event dropped when full, and a pop on empty changing nothing.
 #include "engine/midi/midiqueue.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Note slots and the note-table lookups: free and cleared slots, finding a note or a free slot from
+// the bottom, picking the oldest note under the age bound, rescaling ages, removing a note, and a
+// missing table or size behaving as an empty one.
 #include "engine/midi/noteinfo.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Note On admission against the polyphony limit: dropping notes or stealing the oldest, cutting the
+// excess when the limit falls, repeated notes, age rescaling, a full output queue, and bad
+// arguments that must leave the caller's tables and queue untouched.
 #include "engine/midi/notequeue.h"
 
 #include <gtest/gtest.h>

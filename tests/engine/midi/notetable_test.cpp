@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // NoteTable against the plain scans it replaces on the audio path: the same
 // random writes go to a NoteTable and to a plain noteinfo array, and after
 // each one every lookup must answer as the scan over the array does and the

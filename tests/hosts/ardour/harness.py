@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The sandbox the Ardour tests run in: a private temporary home for Ardour's
 # configuration and caches, a copy of the plug-in scanned by Ardour's own
 # scanner, a JACK server of the test's own, and the Ardour Lua session driven

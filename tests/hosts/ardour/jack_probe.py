@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The MIDI test's own JACK client: plays timed MIDI into the Ardour track's
 # input and records what the track's output sends back, every event with the
 # JACK frame it was stamped at.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Morvane in Ardour over JACK: timed MIDI played into a MIDI track that
 # carries the plug-in, with the track monitoring its input, and what the
 # track sends on compared byte for byte and frame for frame.

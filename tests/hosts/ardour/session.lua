@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- An Ardour session with one MIDI track carrying Morvane, driven line by line
 -- from standard input by the tests' Python side (run with ardour7-lua). Every
 -- command is answered with one line that begins "@ ok" or "@ error", so the

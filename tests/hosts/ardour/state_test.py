@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Morvane's state in an Ardour session: settings changed and a program
 # renamed, the session saved and closed, then opened again in a new Ardour
 # process and read back through Ardour's Lua bindings; the bank chunk Ardour

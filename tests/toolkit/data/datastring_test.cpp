@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// The toolkit's growable text: growth in whole blocks that keeps the text, every kind of append
+// checked against std::string, formatted appends cut to their limit, copies, clearing, and
+// tokenizing, also into the list that holds the source text.
 #include "toolkit/data/datastring.h"
 
 #include <gtest/gtest.h>

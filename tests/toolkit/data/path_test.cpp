@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Finding a path's directory: a file path loses its last component, an existing directory is its
+// own answer, and the result is cut to the caller's buffer.
 #include <gtest/gtest.h>
 
 #include <cstring>

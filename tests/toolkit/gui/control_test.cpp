@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Controls on a real X server: the windows they make as a child, top-level or managed window (with
+// their attributes, properties and hints), enabling, showing, focus, round shapes, property reads,
+// and destruction that releases a pointer capture.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>

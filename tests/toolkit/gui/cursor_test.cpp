@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Pointer cursors as the server shows them: the invisible one-pixel cursor, the editor's arrow,
+// cursors made from one-bit bitmaps only, font cursors, and the editor cursor set and freed as the
+// pointer enters and leaves its controls.
 #include <gtest/gtest.h>
 
 #include <X11/extensions/Xfixes.h>

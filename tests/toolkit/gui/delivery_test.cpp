@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Who delivers X events to our windows: the toolkit's own thread when
 // nothing else does, the host's thread through effEditIdle while the host
 // calls it, and (32-bit) a host forwarding through "_XEventProc".

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Finding the monitors: the layouts read from real test servers (a wide single screen split into
+// parts, RandR and Xinerama screens, the work areas of several screens), the edge-inclusive lookup
+// with its fallback to the first monitor, and centring a control on the screen.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>

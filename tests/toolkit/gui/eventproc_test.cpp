@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real X events reaching controls through eventProc: input from the XTest
 // extension, or synthetic events where the test needs server timestamps or
 // a queue of its own.

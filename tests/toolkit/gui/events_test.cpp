@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Toolkit events without a server: the handler and listener tables, delivery of sent events in
+// order (under the caller's mutex, to listeners added mid-delivery, to nobody for out-of-range
+// types), the key table's codes and classes, and where a tooltip goes and when it flips side.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>

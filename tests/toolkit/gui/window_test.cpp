@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Windows that hold child controls: tracking child ids, deleting children last first along with
+// their X windows, searching the tree for a subcontrol, passing enabling and modifier keys down,
+// owning a menu, and the maximise state bit.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real input through the XTest extension, from a connection of its own, as a
 // user's pointer and keyboard would produce it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Readable test output for the toolkit's geometry.
 #pragma once
 

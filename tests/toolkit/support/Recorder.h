@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window that records what the event dispatch tells it, and a stand-in
 // host window on a connection of its own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the X server sees a window, read through a connection of the test's
 // own: mapped or not, geometry, title, middle on the screen; and the window
 // manager's close request, sent as a window manager would.

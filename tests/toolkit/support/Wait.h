@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting for something another thread does, without timing assertions:
 // the limit is only there so that a broken build fails instead of hanging.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Starting a private Xvfb and reading back the display number it chose, the
+// connections opened to it (closed before the server is ended), and the swap
+// of the toolkit's own connection for one scope.
 #include "XServer.h"
 
 #include <signal.h>

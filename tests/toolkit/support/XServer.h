@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private Xvfb for tests that need a screen layout of their own: started
 // on a display number the server picks itself (so runs can overlap), ended
 // with the object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A throw-away proc file system for one test: a temporary directory whose
 // files the test writes from its tables and which is removed afterwards.
 #pragma once

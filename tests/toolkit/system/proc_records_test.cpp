@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernel and processor records read from proc trees built from tables.
 #include <gtest/gtest.h>
 

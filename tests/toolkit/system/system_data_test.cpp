@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system record: the requirement check, its two reports, and the record
 // the plug-in fills when it loads.
 #include <gtest/gtest.h>

@@ -1,3 +1,8 @@
+// SPDX-License-Identifier: MIT
+// The idle thread: started with the first idle timer and joined with the
+// last, one entry per function and data, removal that waits for a call in
+// progress, list changes during the walk (even the last timer destroyed from
+// inside its call), and a control's own idle timer.
 #include <gtest/gtest.h>
 
 #include <atomic>

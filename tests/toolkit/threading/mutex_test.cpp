@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// The toolkit's two locks: both exclude other threads under contention,
+// SMutexID counts its claims, and SMutexOS knows whether it holds the mutex,
+// ignores failed results and may be destroyed while held.
 #include <gtest/gtest.h>
 
 #include <cerrno>

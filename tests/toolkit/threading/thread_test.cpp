@@ -1,3 +1,8 @@
+// SPDX-License-Identifier: MIT
+// The thread wrapper: the priority each class gets, nothing started without a
+// routine or argument, Cancel stopping and joining (or only releasing when
+// called from the thread itself), restarts, StopAllThreads, Resume ending a
+// Wait, and PreciseSleep.
 #include <gtest/gtest.h>
 
 #include <atomic>

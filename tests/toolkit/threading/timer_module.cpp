@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A loadable module with the toolkit inside, for the unload test: it starts
 // a timer and an idle timer and shows a window (so the event delivery
 // thread runs) and leaves them all running, as a host that unloads the

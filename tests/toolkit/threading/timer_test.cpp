@@ -1,3 +1,8 @@
+// SPDX-License-Identifier: MIT
+// Per-control timers: timer events reaching the type-9 listeners, Stop
+// joining the worker, a restart keeping one thread, no ticks while the
+// control closes, a listener deleting its own timer, and timer ids taken from
+// the instance's shared counter.
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Unloading a module that still runs the toolkit's timer, idle and event
+// delivery threads: dlclose must stop and join all three before the module's
+// code goes away.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>

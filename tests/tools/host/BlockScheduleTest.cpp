@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which block each message lands in, at which offset, and how long a run is.
 #include <gtest/gtest.h>
 

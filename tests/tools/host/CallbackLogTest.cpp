@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record of a plug-in's calls: what is kept, and calls from many threads.
 #include <gtest/gtest.h>
 

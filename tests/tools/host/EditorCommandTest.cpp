@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // morvane-host editor run as a program against the fake plug-in with an
 // editor: options, the summary it prints, screenshots, parameter changes
 // printed as they happen, ending on WM_DELETE_WINDOW, on a time limit and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor host's answers: size requests and parameter changes are kept
 // for the GUI thread and wake it; everything else is the plain host's.
 #include <gtest/gtest.h>

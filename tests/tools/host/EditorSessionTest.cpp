@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's editor mode in process, against the fake plug-in with an
 // editor: the three ways of delivering the editor's X events, the window's
 // size and contents, parameter changes printed, and the ways a run ends.

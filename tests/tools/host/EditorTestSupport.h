@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the editor-mode tests do to a host's window from outside: find it,
 // click into it with real input (XTest), and ask it to close as a window
 // manager does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checking the lists a plug-in sends as JACK takes the events of one period:
 // which events it would refuse, with which offsets, and how they are
 // described, reported and counted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding and calling a window's "_XEventProc" function, and refusing what
 // cannot be an address of this build.
 #include <gtest/gtest.h>

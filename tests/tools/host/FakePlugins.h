@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the fake plug-ins were built, and loading them in a test.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The companion host on a plug-in that nobody here wrote: Debian's Dragonfly
 // reverb, installed by the project's setup for the 64-bit build.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the Host answers to a plug-in's calls, called directly.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // morvane-host run as a program: the info command on the fakes, failures and
 // usage errors.
 #include <gtest/gtest.h>

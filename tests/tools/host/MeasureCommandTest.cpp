@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // morvane-measure run against the fake plug-in with an editor: each command
 // completes and reports what it measured. The numbers themselves are not
 // judged here; they depend on the machine.

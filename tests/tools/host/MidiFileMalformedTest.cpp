@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Broken MIDI files: each is refused with a one-line reason, and none makes
 // the reader read outside the bytes it was given (run these under the
 // address sanitizer to see that too).

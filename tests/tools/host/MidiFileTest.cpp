@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing Standard MIDI Files: running status, every kind of
 // event, the merge of format 1 tracks, and what the writer puts out.
 #include <gtest/gtest.h>

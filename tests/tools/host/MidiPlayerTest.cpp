@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playing a schedule through the fake plug-ins, which send back every event
 // they were handed: what comes back is what went in, at the same samples;
 // every block hands over a list, empty or not; and what the fake is told

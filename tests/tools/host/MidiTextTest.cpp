@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of listed MIDI messages and times.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // morvane-host editor with Morvane itself: the editor comes up at its size
 // in every delivery mode, a click on one of its buttons is reported as a
 // parameter change, and closing the window ends the run. Forwarding through

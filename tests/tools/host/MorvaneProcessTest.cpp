@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Morvane itself on the small pedal file, played by morvane-host process at
 // 44100 Hz in blocks of 512. What it must send back, from the sustain rules:
 // - Note Ons pass unchanged, at their own offsets in the block;

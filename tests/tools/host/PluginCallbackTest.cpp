@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls a loaded plug-in makes back: each reaches the Host it was loaded
 // with, named by its own effect, from whichever thread it calls.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Driving a loaded plug-in: dispatcher, string getters, parameters, programs,
 // audio, and closing.
 #include <gtest/gtest.h>

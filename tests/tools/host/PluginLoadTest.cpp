@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading plug-ins: entry points, refusals, errors, and several instances.
 #include <dlfcn.h>
 #include <elf.h>

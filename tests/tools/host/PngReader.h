@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A reader for the PNG files the host writes (8-bit RGB, filter 0, stored
 // deflate blocks), checking everything it reads. Its checksums are computed
 // bit by bit, independently of the writer's tables.

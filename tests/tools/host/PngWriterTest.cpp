@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG writer: its checksums against published values, the file's
 // structure, and images read back through an independent reader.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // morvane-host process run as a program on the fake plug-in, which sends
 // back every event it gets: the output file must hold the input's channel
 // events at the input's ticks, with the input's tempo map. Told to, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard MIDI File bytes written out by hand, so that the reader can be fed
 // what the writer would never produce: running status, several tracks,
 // foreign chunks and broken files.

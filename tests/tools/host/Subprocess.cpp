@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Starting a program with posix_spawn, its output caught in temporary files
+// (a full pipe could block a chatty child), and waiting for it, killing it
+// past the limit or when the test ends first.
 #include "Subprocess.h"
 
 #include <spawn.h>

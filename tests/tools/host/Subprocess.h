@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program and collects what it printed, for end-to-end tests.
 #pragma once
 

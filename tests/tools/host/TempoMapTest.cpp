@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ticks to samples and back through a tempo map.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files for tests that go through the file system: unique temporary paths
 // and whole-file reads and writes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 128-bit products and quotients behind the tick and sample conversions.
 #include <gtest/gtest.h>
 

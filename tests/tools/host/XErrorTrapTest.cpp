@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's X error handler stays in place while a plug-in sharing its
 // display swaps Xlib's process-wide handler: errors the host waits for are
 // caught, and no error ends the process.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Allocating pixels in the default colour map of screen 0, black when it is
+// full, for SCOL and the small fixed palette.
 #include "toolkit/gui/context/SColour.h"
 
 #include <X11/Xlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours as the toolkit keeps them: X pixel values of the default colour
 // map of screen 0. SColour and SColourListSimple are kept for code that
 // wants components or a small palette; no drawing operation takes them.

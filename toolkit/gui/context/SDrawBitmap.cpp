@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Creating the pixmaps behind SDrawBitmap: blank at the screen's depth, or
+// decoded from XPM data with near colours accepted where exact ones cannot be
+// had; the XPM shape mask is dropped.
 #include "toolkit/gui/context/SDrawBitmap.h"
 
 #include <X11/xpm.h>

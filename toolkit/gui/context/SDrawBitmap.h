@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Server-side images: a pixmap made blank or decoded from XPM data compiled
 // into the program. They reach the screen through a memory device and
 // SDrawing::DrawMemory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fill: a solid colour (style -1) or a stippled second colour. Brushes are
 // shared through the process-wide brush list.
 #pragma once

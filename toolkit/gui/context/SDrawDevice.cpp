@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Creating and freeing the graphics contexts of window and memory devices,
+// and setting a pen, brush or font on a device's GC.
 #include "toolkit/gui/context/SDrawDevice.h"
 
 #include "host/globals.h"

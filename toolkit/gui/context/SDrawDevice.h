@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawables with their graphics contexts: SDrawDevice for a window,
 // SDrawMemoryDevice for the pixmap of an SDrawBitmap (an off-screen buffer
 // or a decoded image). A device never destroys its drawable.

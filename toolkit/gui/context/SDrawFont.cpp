@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building the XLFD pattern for a size, weight and slant, and loading the
 // real bitmap font it names (a scaled one only where no bitmap exists).
 #include "toolkit/gui/context/SDrawFont.h"

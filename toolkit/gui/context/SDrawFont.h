@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An X core font chosen by size, weight and slant: the XLFD name is built
 // by fixed rules, the font loaded once and its record kept for measuring.
 // Without a record every text operation with the font draws nothing.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Wrapping a caller's pixel buffer in an XImage of the default visual and
+// depth; the XImage frees the buffer with itself.
 #include "toolkit/gui/context/SDrawImage.h"
 
 #include <X11/Xutil.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A client-side image over a caller's pixel buffer, put on a drawable with
 // SDrawing::DrawImage.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lists of pens, brushes and fonts. The plain lists point at elements owned
 // elsewhere; the Owned variants delete their elements when they go.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line style: width, solid or dashed, and a pixel. Pens are shared through
 // the process-wide pen list; a drawing context only points at one.
 #pragma once

@@ -1,3 +1,8 @@
+// SPDX-License-Identifier: MIT
+// The drawing context's life and device, its colour slots and their
+// defaults, fill rule, fill style and logical function, the background fill
+// and the current pen, brush and font. Shapes and text are in the other
+// SDrawing*.cpp files.
 #include "toolkit/gui/context/SDrawing.h"
 
 #include "editor/SStaticData.h"

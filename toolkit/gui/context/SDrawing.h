@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing context a control draws through: one X graphics context bound
 // to one device, the control's colour slots, the current pen, brush and
 // font, and the primitives in corner coordinates (outlines cover x1..x2-1,

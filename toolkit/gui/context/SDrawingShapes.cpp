@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Points, lines, outlines, fills, arcs, polygons, digits and copies.
 #include <X11/Xmu/Drawing.h>
 

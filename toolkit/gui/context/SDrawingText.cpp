@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text at a point, aligned in a box, and measured.
 #include <cstring>
 

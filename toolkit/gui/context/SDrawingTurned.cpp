@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text turned by 90 degrees or any angle. X core fonts cannot turn, so the
 // text is rendered unturned into a one-bit pixmap, read back, turned
 // (STextTurn.cpp) and painted by filling a rectangle through the result as

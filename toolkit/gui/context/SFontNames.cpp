@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XLFD fields and the choice of a bitmap font among the names a server lists.
 #include "toolkit/gui/context/SFontNames.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading X logical font descriptions (XLFD names) as the server lists them,
 // and picking a real bitmap font for a pattern.
 //

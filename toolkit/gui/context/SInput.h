@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A control's mouse and key state, kept by the event dispatch.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Turning a one-bit text image by sampling the source pixel under each pixel
+// of the result; a turn by any angle samples only the slanted span of each
+// row where the text can lie.
 #include "toolkit/gui/context/STextTurn.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning one-bit text images, apart from any X call: a quarter turn for
 // vertical labels and a turn by any angle for rotated text. Both keep the
 // result's width and height odd so that it has a centre pixel.

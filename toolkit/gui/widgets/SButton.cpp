@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// The button's values and the commands it sends for each type on every
+// pointer event, its hover outlines, the drawing of text or image states, and
+// the on and off images with their memory devices.
 #include "toolkit/gui/widgets/SButton.h"
 
 #include <X11/Xlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A label that holds an int value and reacts to the mouse according to its
 // type bits: momentary (the default), toggle, push, menu or image button.
 // Outlines follow the pointer in the hover colours; while the value is 1 the

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// The value controls' shared part: colours, the value zone, bitmaps and
+// off-screen buffers with their memory devices, value steps clipped to the
+// range, and the pointer handling in the handle zone.
 #include "toolkit/gui/widgets/SControllable.h"
 
 #include "host/globals.h"

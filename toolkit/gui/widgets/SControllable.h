@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A label the user changes a value with: colours for the handle, the value
 // text and the hover outline, a handle zone where presses act, an off-screen
 // buffer to draw through, and the mouse handling shared by value controls

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// The dial's drawing through its off-screen buffer (background, handle, the
+// value as a number or from a text table, outline), and its wheel and drag
+// input, stepped or not.
 #include "toolkit/gui/widgets/SDial.h"
 
 #include "editor/SStaticData.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The value dial: a small box showing an integer that the user changes by
 // dragging vertically (upward raises it), by middle-clicking its right half
 // (one up) or left half (one down), or with the wheel.

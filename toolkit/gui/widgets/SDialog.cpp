@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// A dialog's own globals, arrow cursor and title font, showing it plainly or
+// modally, and the modal loop, which ends when the window manager asks the
+// dialog to close.
 #include "toolkit/gui/widgets/SDialog.h"
 
 #include "editor/SGlobals.h"

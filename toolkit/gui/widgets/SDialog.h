@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A top-level window of its own on the root, shown plainly or run modally.
 //
 // A dialog does not share an editor's instance resources: it has its own

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Replaying a tooltip's laid-out pieces on its window: filled boxes, outlined
+// rectangles and text labels, each moved by its offset.
 #include "toolkit/gui/widgets/SDrawObject.h"
 
 #include "editor/SStaticData.h"

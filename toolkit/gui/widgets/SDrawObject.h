@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawable pieces of a tooltip's content: a box in the tooltip window's
 // coordinates with its colours, an outlined (optionally filled) rectangle,
 // and a line of text in a box. They are laid out once, when the help text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The value interface of a control the user moves: a range holder whose
 // scale follows the range, one unit of the range per 1 / (max - min).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mix-in for widgets that outline themselves in a colour of their own while
 // the pointer is over them, one colour for the off state and one for on.
 #pragma once

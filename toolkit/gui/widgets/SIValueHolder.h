@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mix-in for widgets that hold one value and a default to return to.
 // The base SetValue only stores; widgets that must redraw or tell their
 // listeners override it, and ResetValue goes through the virtual slot so

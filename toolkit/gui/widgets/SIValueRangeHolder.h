@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mix-in for widgets whose value has a range: minimum, maximum, the middle
 // between them, a step and a scale from a normalised 0..1 value. The
 // default always lies in the range; the value itself is stored as given

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// The image label: the XPM picture loaded into a pixmap with a memory device,
+// copied to the window from its top-left corner, and presses reported as
+// commands.
 #include "toolkit/gui/widgets/SImageLabel.h"
 
 #include "toolkit/gui/context/SDrawing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window that shows the top-left part of an XPM image and reports presses
 // like a label (command event, second value 1/3/2 for left/right/middle).
 #pragma once

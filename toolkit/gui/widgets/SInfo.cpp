@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// The one message window that every SInfo call reuses: made on first use,
+// changed under the dispatch lock while the delivery thread may serve it, and
+// deleted when the plug-in unloads.
 #include "toolkit/gui/widgets/SInfo.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows a message to the user, titled `title`, and returns at once; the
 // message stays until the user dismisses it.
 #pragma once

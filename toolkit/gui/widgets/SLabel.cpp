@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Splitting a label into lines and measuring them in its font, placing the
+// block by the alignment flags, and drawing the text, rounded background and
+// outline; presses go to listeners as commands.
 #include "toolkit/gui/widgets/SLabel.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A multi-line text label: the text is split into lines at newlines and laid
 // out as one block aligned in the control (SetLabel, RedrawLabel), drawn in
 // the enabled or disabled colour, optionally over a rounded background with

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Measuring a text block in a font, building the dialog's title, message and
+// "OK" button, resizing all three to each new message, and closing on a left
+// press of the button.
 #include "toolkit/gui/widgets/SMessageDialog.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A dialog with a title, a message of one or more lines and an "OK" button,
 // sized to its texts. A left press on the button closes it; right and middle
 // presses do nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command event labels, image labels and push buttons send for a press:
 // type 3, first value 1, second value by button.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// The tooltip window: fitted to a record's text and shown where asked, drawn
+// as a frame with the record's pieces and an arrow toward the control, and
+// the on/off switch for all its controls with its indicator.
 #include "toolkit/gui/widgets/SToolTip.h"
 
 #include <algorithm>

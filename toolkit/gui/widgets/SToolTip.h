@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tooltip window of an owner window: one borderless window on the root,
 // shared by all the owner's controls, that shows a control's SToolTipData
 // next to it with an arrow pointing at it. It also switches the tooltips of

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Laying out a tooltip's help text: each line measured in the tip's text font and centred in a
+// label with room for the frame and the pointer arrow, and the box kept around all objects.
 #include "toolkit/gui/widgets/SToolTipData.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One control's tooltip content: drawable objects laid out once, when the
 // help text is set, with the box around them, and where the tip sits
 // relative to the pointer (separately for a tip placed on the flipped side).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit's integer points.
 #pragma once
 

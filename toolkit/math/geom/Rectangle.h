@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit's integer rectangles, kept as corners: width = right - left.
 // Containment includes the right and bottom edges, as the toolkit's hit and
 // monitor tests expect.

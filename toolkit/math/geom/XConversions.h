@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions between the toolkit's geometry and Xlib's 16-bit records.
 #pragma once
 

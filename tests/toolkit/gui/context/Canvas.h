@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A drawing context on an off-screen 24-bit pixmap of the test server, with
 // a control and an instance record of its own, and pixel read-back. A
 // pixmap keeps what was drawn, unlike an unmapped window, so tests can read

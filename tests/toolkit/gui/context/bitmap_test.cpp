@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Drawing bitmaps: an XPM decodes to a pixmap of its own size and colours, a bitmap is made only
+// once, broken data and sources the toolkit does not load leave it empty, masks keep their use
+// flag, and a memory device draws through the bitmap it holds.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Colours: SCOL gives the TrueColor pixel of its components (and black once an 8-bit colour map is
+// full), colour records default to opaque white, and the simple colour list holds its eight pixels.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>

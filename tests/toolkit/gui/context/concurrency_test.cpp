@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two instances' editors drawing at once, as the idle thread's refresh of
 // one and the X event delivery of the other do: both grow the shared pen
 // and brush lists and draw text. Built with the thread sanitizer in CI.

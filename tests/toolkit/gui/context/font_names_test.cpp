@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading XLFD names, and choosing among the names a server lists for a
 // pattern: real bitmaps only, the same one whatever the font path's order.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Font loading: the XLFD names built for the sizes, weights and slants the toolkit asks for, the
+// downward search for a real bitmap at large sizes, the family and description forms, and, on
+// private servers with few fonts, the fallbacks and a missing font that draws nothing.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A control's default painting goes through the shared pens and brushes:
 // once its colours are known, repaints add none.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// The drawing context's shapes and state: the pixels outlines and fills cover, pixel digits,
+// rounded rectangles, polygons and ellipses, logic functions, colour slots, backgrounds painted
+// with the shared pens and brushes, and drawing through memory devices and images.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: MIT
+// Drawing text: plain text and labels placed as XDrawString itself would draw them, text
+// dimensions, turning text bitmaps by a quarter and other angles, vertical and rotated labels, and
+// nothing drawn without a font.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>

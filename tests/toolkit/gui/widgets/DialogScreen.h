@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout a message dialog must have for a text block of W x H pixels.
 #pragma once
 

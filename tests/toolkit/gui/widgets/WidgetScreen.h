@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the label, button and image-label tests share: a host window on the
 // test server, real input through XTest, an instance record, a small font,
 // pixel read-back from a widget's window and a press/release that waits

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buttons under real pointer input: the event each type sends, values
 // after press and release, hover outlines, the alternative text and active
 // colour, images, menus and state clearing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Value dials: the range rules of the value holders, value changes and their
 // events, real pointer input through XTest (middle-button halves, wheel,
 // stepped drags) and the drawing through the off-screen buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs and the message window: sizing to the texts in the real fonts,
 // the OK button under real clicks, the shared window of SInfo, and the
 // modal loop ended by the button and by the window manager's request.

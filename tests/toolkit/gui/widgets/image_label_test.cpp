@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Image labels: the logo loaded as the background, copied to the window
 // from its top-left corner, and presses reported as command events.
 #include <gtest/gtest.h>

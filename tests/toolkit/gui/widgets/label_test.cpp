@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Labels: the layout of one and several lines, alignment of the block,
 // colours, drawing on a real window and the press events.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tooltips on the test server: the layout of help texts, the window's size,
 // shape and drawing (read back from a pixmap), switching tooltips on and off,
 // and a real hover through XTest.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Rectangle size and edge-inclusive containment, and the conversions to and from Xlib's 16-bit
+// points and rectangles: truncation one way, signed origin and unsigned size the other.
 #include <gtest/gtest.h>
 
 #include "toolkit/math/geom/XConversions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plug-in whose entry point returns a record that is not an AEffect.
 #include "host/vst/aeffect.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the fakes hand the MIDI they were given back to the host, and the
 // instructions among it that make them hand it back wrongly, so that tests
 // can watch the host check what plug-ins send. Shared by the fakes and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A VST 2 plug-in with a small X editor, for testing the host's editor mode;
 // what it shows and reports is in FakeEditorProtocol.h. Audio passes
 // through; MIDI goes back to the host as FakeEcho.h says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fake plug-in with an editor shows and reports, shared by the fake
 // and the tests.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fake plug-ins report, shared by the fakes and the tests so that the
 // tests compare against the plug-in's own constants.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small but well-behaved VST 2 plug-in written on the AEffect record alone,
 // for testing the host against. Built twice: with the entry point
 // VSTPluginMain, and with FAKE_LEGACY as an old-style plug-in that exports
