@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The toolkit's two locks behind one interface: SMutexOS, a plain POSIX mutex
-// for the shell's rarely contended flags, and SMutexID, a yielding spin lock
-// that never enters the kernel, for the audio thread's short critical
+// for the shell's rarely contended flags, and SMutexID, a spin lock that
+// takes no kernel lock (while another thread holds it, it yields with a
+// zero-length sleep and tries again), for the audio thread's short critical
 // sections and for drawing calls.
 #pragma once
 
