@@ -125,6 +125,9 @@ protected:
     // event that caused them, or 0 for what happened outside the block.
     void ReleaseHeldNotes(int32_t offset);
     void ReduceVoices(int limit, int32_t offset);
+    // Releases the held notes, drops a pending release and turns the
+    // sustain off: what a pedal-up, a pending release and the panic share.
+    void EndSustain(int32_t offset, RefreshMarks& marks);
     void RunPendingRelease(int32_t offset, RefreshMarks& marks);
     void Panic(RefreshMarks& marks);
 

@@ -136,8 +136,12 @@ void VSTPlugin::midiInProcess() {
 }
 
 void VSTPlugin::RunPendingRelease(int32_t offset, RefreshMarks& marks) {
-    if (!releasePending.exchange(false)) return;
+    if (releasePending.exchange(false)) EndSustain(offset, marks);
+}
+
+void VSTPlugin::EndSustain(int32_t offset, RefreshMarks& marks) {
     ReleaseHeldNotes(offset);
+    releasePending = false;
     ApplyParameter(kSustain, 0.0f, marks);
     marks.Add(kCountersChanged);
 }
@@ -199,10 +203,7 @@ void VSTPlugin::HandleEvent(midievent& event, RefreshMarks& marks) {
         if (down) {
             ApplyParameter(kSustain, 1.0f, marks);
         } else {
-            ApplyParameter(kSustain, 0.0f, marks);
-            releasePending = false;
-            ReleaseHeldNotes(event.deltaFrames);
-            marks.Add(kCountersChanged);
+            EndSustain(event.deltaFrames, marks);
         }
         return;
     }
@@ -256,15 +257,12 @@ void VSTPlugin::ReduceVoices(int limit, int32_t offset) {
 }
 
 void VSTPlugin::Panic(RefreshMarks& marks) {
-    ReleaseHeldNotes(0);
-    releasePending = false;
-    ApplyParameter(kSustain, 0.0f, marks);
+    EndSustain(0, marks);
     for (uint8_t channel = 0; channel < 16; ++channel) {
         outputQueue.Push(
             midievent::Create(static_cast<uint8_t>(kControlChange | channel), kAllSoundOff, 0));
         outputQueue.Push(midievent::Create(static_cast<uint8_t>(kPitchBend | channel), 0, 64));
     }
-    marks.Add(kCountersChanged);
 }
 
 // ---------------------------------------------------------------------------
