@@ -38,6 +38,16 @@ void LoadPreferringBitmap(Display* display, const char* pattern, Font& id, XFont
     Load(display, bitmap.empty() ? pattern : bitmap.c_str(), id, record);
 }
 
+// Loads a name the server may not know without an X error (XLoadQueryFont
+// answers with no record instead); false, leaving the font alone, if not.
+bool LoadIfKnown(Display* display, const char* name, Font& id, XFontStruct*& record) {
+    XFontStruct* found = XLoadQueryFont(display, name);
+    if (!found) return false;
+    record = found;
+    id = found->fid;
+    return true;
+}
+
 // The pattern of the size search below.
 void SearchPattern(data::datastring<32, char>& name, bool bold, int pixels) {
     name.Clear(false);
@@ -86,24 +96,13 @@ SDrawFont::SDrawFont(int requested, bool isBold, bool isItalic, bool, const char
         SearchPattern(name, bold, m);
         if (!display) continue;
         const std::string bitmap = FindBitmapFont(display, name.Data());
-        if (bitmap.empty()) continue;
-        // Listed, so loading it raises no X error.
-        if (XFontStruct* found = XLoadQueryFont(display, bitmap.c_str())) {
-            record = found;
-            fontId = found->fid;
-            return;
-        }
+        if (!bitmap.empty() && LoadIfKnown(display, bitmap.c_str(), fontId, record)) return;
     }
     if (!display) return;
     // No bitmap at any size of the search: a scalable font at exactly the
-    // size wanted, where the server has one (a missing name raises no X
-    // error here either).
+    // size wanted, where the server has one.
     SearchPattern(name, bold, n);
-    if (XFontStruct* found = XLoadQueryFont(display, name.Data())) {
-        record = found;
-        fontId = found->fid;
-        return;
-    }
+    if (LoadIfKnown(display, name.Data(), fontId, record)) return;
     LoadPreferringBitmap(display, kLastResort, fontId, record);
 }
 
