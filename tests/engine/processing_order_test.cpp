@@ -28,6 +28,14 @@ Msgs Join(Msgs a, const Msgs& b) {
     return a;
 }
 
+// Something done from outside the audio thread's block, and the messages
+// it generates.
+struct OutsideAction {
+    const char* what;
+    std::function<void(Rig&)> act;
+    Msgs generated;
+};
+
 TEST(Order, APedalUpLateInTheBlockReleasesAfterAnEarlierNoteOn) {
     Rig rig;
     EXPECT_EQ(rig.play({NoteOn(60), Cc(64, 127, 0, 1), NoteOff(60, 0, 2)}), Msgs{NoteOn(60)});
@@ -40,12 +48,7 @@ TEST(Order, APedalUpLateInTheBlockReleasesAfterAnEarlierNoteOn) {
 // Releases and cuts that no event of the block caused: at offset 0, ahead of
 // the block's own events, even when they came in before it was processed.
 TEST(Order, WhatHappensOutsideTheBlockComesFirstAtOffsetZero) {
-    struct Case {
-        const char* what;
-        std::function<void(Rig&)> act;
-        Msgs generated;
-    };
-    const Case cases[] = {
+    const OutsideAction cases[] = {
         {"resume", [](Rig& r) { r.suspend(); r.resume(); }, {NoteOff(60)}},
         {"the panel's sustain off", [](Rig& r) { r.plugin->SetReleasePending(); }, {NoteOff(60)}},
         {"program switch with sustain off on program change",
@@ -59,7 +62,7 @@ TEST(Order, WhatHappensOutsideTheBlockComesFirstAtOffsetZero) {
         {"program switch to a smaller voice buffer",
          [](Rig& r) { r.setProgram(3); }, {NoteOff(60)}},
     };
-    for (const Case& c : cases) {
+    for (const OutsideAction& c : cases) {
         SCOPED_TRACE(c.what);
         Rig rig;
         rig.setProgram(3);
@@ -78,16 +81,11 @@ TEST(Order, WhatHappensOutsideTheBlockComesFirstAtOffsetZero) {
 // block's events and handing them over would land behind later offsets: it
 // opens the next block instead.
 TEST(Order, APushDuringTheBlockWaitsForTheNextOne) {
-    struct Case {
-        const char* what;
-        std::function<void(Rig&)> act;
-        Msgs generated;
-    };
-    const Case cases[] = {
+    const OutsideAction cases[] = {
         {"panic", [](Rig& r) { r.set(4, 1.0f); }, Join({NoteOff(60)}, PanicMessages())},
         {"voice buffer lowered", [](Rig& r) { r.set(9, Voices(1)); }, {NoteOff(60)}},
     };
-    for (const Case& c : cases) {
+    for (const OutsideAction& c : cases) {
         SCOPED_TRACE(c.what);
         Rig rig;
         rig.set(6, 1.0f);
