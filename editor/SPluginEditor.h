@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "host/AEffEditor.h"
+#include "host/EditorFactory.h"
 
 class AudioEffectX;
 class SGlobals;
@@ -119,3 +120,7 @@ protected:
     XWindow containerWindow = 0;
     std::atomic<uint8_t> refreshMarks[kRefreshMarks];
 };
+
+// The shell's editor factory: makes the panel editor, which identifies the
+// host (and may refuse it through loadError), and reports that host.
+MadeEditor CreatePluginEditor(SPlugin* plugin, SGlobals* globals, int& loadError);

@@ -10,10 +10,10 @@
 
 #include <cstring>
 
-#include "editor/SStaticData.h"
 #include "engine/ParameterScale.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SEventDelivery.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/context/SDrawBitmap.h"
 #include "toolkit/gui/context/SDrawDevice.h"
 #include "toolkit/gui/context/SDrawing.h"

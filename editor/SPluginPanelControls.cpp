@@ -4,11 +4,11 @@
 // Before any X header: Xlib defines Status, which the MIDI event names.
 #include "engine/VSTPlugin.h"
 
-#include "editor/SGlobals.h"
 #include "editor/SPluginPanel.h"
-#include "editor/SStaticData.h"
 #include "editor/images/text_logo.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
+#include "toolkit/gui/SGlobals.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/widgets/SButton.h"
 #include "toolkit/gui/widgets/SDial.h"
 #include "toolkit/gui/widgets/SImageLabel.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "editor/SPluginPanel.h"
-#include "editor/SStaticData.h"
-#include "host/globals.h"
 #include "host/identity.h"
+#include "toolkit/globals.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/context/SDrawBitmap.h"
 #include "toolkit/gui/context/SDrawDevice.h"
 #include "toolkit/gui/context/SDrawing.h"

@@ -4,15 +4,13 @@
 #include "host/SPlugin.h"
 
 #include <cstring>
-#include <new>
 
-#include "editor/SGlobals.h"
-#include "editor/SPluginEditor.h"
 #include "host/AEffEditor.h"
-#include "host/globals.h"
 #include "host/identity.h"
 #include "toolkit/data/path.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SEventDelivery.h"
+#include "toolkit/gui/SGlobals.h"
 
 namespace {
 
@@ -39,11 +37,11 @@ const char* HostTypeName(int hostType) {
     return hostType >= 0 && hostType < kHostNameCount ? kHostNames[hostType] : kHostNames[0];
 }
 
-SPlugin::SPlugin(audioMasterCallback audioMaster, int& loadError)
+SPlugin::SPlugin(audioMasterCallback audioMaster, int& loadError, EditorFactory makeEditor)
     : AudioEffectX(audioMaster, 128, 10),
       editorClosed(true),
       suspended(true),
-      pluginEditor(nullptr),
+      hostType(kHostUnknown),
       editorRect{0, 0, 170, 290},
       globals(nullptr),
       effectNameString(nullptr),
@@ -51,8 +49,11 @@ SPlugin::SPlugin(audioMasterCallback audioMaster, int& loadError)
     globals = new SGlobals();
 
     // The editor identifies the host, and may refuse it through loadError.
-    pluginEditor = new (std::nothrow) SPluginEditor(this, globals, loadError);
-    editor = pluginEditor;
+    if (makeEditor) {
+        const MadeEditor made = makeEditor(this, globals, loadError);
+        editor = made.editor;
+        hostType = made.hostType;
+    }
     setFlag(effFlagsHasEditor, editor != nullptr);
 
     isSynth(true);
@@ -72,7 +73,6 @@ SPlugin::~SPlugin() {
     // goes first, while both are still alive.
     delete editor;
     editor = nullptr;
-    pluginEditor = nullptr;
     delete effectNameString;
     delete directoryString;
     delete globals;
@@ -182,7 +182,7 @@ void SPlugin::resume() {
 
 const char* SPlugin::PluginHostName() const {
     // Only the editor knows the host; with no editor there is no name.
-    return pluginEditor ? HostTypeName(pluginEditor->GetHostType()) : "";
+    return editor ? HostTypeName(hostType) : "";
 }
 
 void SPlugin::SetEditorClosed(bool closed) {

@@ -10,10 +10,10 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
-#include "editor/SGlobals.h"
-#include "editor/SStaticData.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SControl.h"
+#include "toolkit/gui/SGlobals.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/context/SDrawing.h"
 
 namespace vexa {

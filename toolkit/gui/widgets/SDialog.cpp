@@ -4,11 +4,11 @@
 // dialog to close.
 #include "toolkit/gui/widgets/SDialog.h"
 
-#include "editor/SGlobals.h"
-#include "editor/SStaticData.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SCursor.h"
 #include "toolkit/gui/SEventDelivery.h"
+#include "toolkit/gui/SGlobals.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/context/SDrawFont.h"
 
 namespace vexa {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "editor/SGlobals.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SEventDelivery.h"
+#include "toolkit/gui/SGlobals.h"
 #include "toolkit/gui/context/SDrawFont.h"
 #include "toolkit/gui/context/SInput.h"
 #include "toolkit/gui/widgets/SButton.h"

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "editor/SGlobals.h"
-#include "editor/SStaticData.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
+#include "toolkit/gui/SGlobals.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/SWindow.h"
 #include "toolkit/gui/context/SColour.h"
 #include "toolkit/gui/context/SDrawing.h"

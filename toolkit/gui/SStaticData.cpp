@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The 29 interface colours loaded into the shared GUI data, and the brush lookup by colour.
-#include "editor/SStaticData.h"
+#include "toolkit/gui/SStaticData.h"
 
 #include "toolkit/gui/context/SColour.h"
 

@@ -4,7 +4,7 @@
 // keeps until the plug-in is unloaded. The one instance is `statdata`.
 #pragma once
 
-#include "editor/SColourRing.h"
+#include "toolkit/gui/SColourRing.h"
 #include "toolkit/gui/context/SDrawLists.h"
 
 class SStaticData {
