@@ -85,6 +85,8 @@ Window WindowOf(void* ptr) {
 
 }  // namespace
 
+const int SPluginEditor::kPanelStyle = vexa::gui::kStyleFrame | vexa::gui::kStyleMarked;
+
 SPluginEditor::SPluginEditor(AudioEffect* effect, SGlobals* globals, int& loadError)
     : AEffEditor(effect),
       globals(globals),

@@ -44,7 +44,8 @@ public:
     // codes (11 for the note counters).
     static constexpr int kRefreshMarks = 256;
     static constexpr int kIdlePeriod = 22;
-    static constexpr int kPanelStyle = 0x80001;
+    // The panel's style word: it paints its frame and carries the mark bit.
+    static const int kPanelStyle;
 
     // Identifies the host; a host that must be refused sets loadError.
     SPluginEditor(AudioEffect* effect, SGlobals* globals, int& loadError);

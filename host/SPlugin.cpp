@@ -7,6 +7,7 @@
 
 #include "host/AEffEditor.h"
 #include "host/identity.h"
+#include "host/value_text.h"
 #include "toolkit/data/path.h"
 #include "toolkit/globals.h"
 #include "toolkit/gui/SEventDelivery.h"
@@ -26,10 +27,6 @@ const char* const kCapabilities[] = {
     "sendVstMidiEvent", "sendVstEvents", "receiveVstEvents", "receiveVstMidiEvent",
     "receiveVstTimeInfo",
 };
-
-void copyText(char* to, const char* from) {
-    std::memcpy(to, from, std::strlen(from) + 1);
-}
 
 }  // namespace
 
@@ -112,19 +109,19 @@ VstIntPtr SPlugin::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, 
 
 bool SPlugin::getEffectName(char* name) {
     if (!name) return false;
-    copyText(name, identity::kProductName);
+    vst_text::CopyText(name, identity::kProductName);
     return true;
 }
 
 bool SPlugin::getProductString(char* text) {
     if (!text) return false;
-    copyText(text, identity::kProductName);
+    vst_text::CopyText(text, identity::kProductName);
     return true;
 }
 
 bool SPlugin::getVendorString(char* text) {
     if (!text) return false;
-    copyText(text, identity::kVendorName);
+    vst_text::CopyText(text, identity::kVendorName);
     return true;
 }
 

@@ -554,10 +554,10 @@ TEST_F(PanelRefresh, CountersAreRedrawnOnlyWhenTheyChange) {
     ASSERT_EQ(plugin->HeldCount(), 7);
 
     const int panels = panel->panels.load();
-    Refresh(SPluginPanel::kCountersCode);
+    Refresh(VSTPlugin::kCountersChanged);
     EXPECT_STREQ(panel->CounterText(), "012 / 007");
     EXPECT_EQ(panel->labels.load(), 1);
-    Refresh(SPluginPanel::kCountersCode);  // unchanged: nothing drawn
+    Refresh(VSTPlugin::kCountersChanged);  // unchanged: nothing drawn
     EXPECT_EQ(panel->labels.load(), 1);
     EXPECT_EQ(panel->panels.load(), panels);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "toolkit/globals.h"
+#include "toolkit/gui/SColourTable.h"
 #include "toolkit/gui/SGlobals.h"
 #include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/SWindow.h"
@@ -19,10 +20,9 @@ namespace gui {
 
 namespace {
 
-// Entries of the shared colour table.
-constexpr int kRed = 4;
-constexpr int kBlue = 10;
-constexpr int kBlack = 20;
+using colour::kBlack;
+using colour::kBlue;
+using colour::kRed;
 
 constexpr int kCornerRadius = 7;
 // The window is the content box plus this much on each axis.
