@@ -15,8 +15,8 @@
 #include "tests/toolkit/support/Input.h"
 #include "tests/toolkit/support/ServerView.h"
 #include "tests/toolkit/support/Wait.h"
-#include "tools/host/Host.h"
-#include "tools/host/Plugin.h"
+#include "tools/vsthost/Host.h"
+#include "tools/vsthost/Plugin.h"
 
 namespace {
 

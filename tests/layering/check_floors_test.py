@@ -46,7 +46,7 @@ REFUSED = [
     ("engine/midi/h.h", '#include "toolkit/gui/a.h"\n', "sustain core includes only itself"),
     ("engine/midi/i.h", '#include "host/vst/aeffect.h"\n', "sustain core includes only itself"),
     ("engine/midi/j.h", "#include <X11/X.h>\n", "sustain core floor includes no Xlib header"),
-    ("editor/k.cpp", '#include "tools/host/Host.h"\n', "outside the floors"),
+    ("editor/k.cpp", '#include "tools/vsthost/Host.h"\n', "outside the floors"),
 ]
 
 

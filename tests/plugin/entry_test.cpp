@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/host/Subprocess.h"
-#include "tools/host/Host.h"
-#include "tools/host/Plugin.h"
+#include "tests/tools/vsthost/Subprocess.h"
+#include "tools/vsthost/Host.h"
+#include "tools/vsthost/Plugin.h"
 
 namespace {
 

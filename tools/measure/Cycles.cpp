@@ -7,7 +7,7 @@
 #include <iostream>
 #include <utility>
 
-#include "tools/host/EditorFrame.h"
+#include "tools/vsthost/EditorFrame.h"
 #include "tools/measure/Measure.h"
 
 namespace measure {

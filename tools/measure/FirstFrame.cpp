@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <iostream>
 
-#include "tools/host/EditorFrame.h"
-#include "tools/host/WindowImage.h"
+#include "tools/vsthost/EditorFrame.h"
+#include "tools/vsthost/WindowImage.h"
 #include "tools/measure/Measure.h"
 
 namespace measure {

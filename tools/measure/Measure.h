@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // morvane-measure: numbers about a plug-in's editor, taken the way a host
-// sees it, with the companion host's editor session (tools/host).
+// sees it, with the companion host's editor session (tools/vsthost).
 //
 //   morvane-measure cpu PLUGIN.so [--seconds N] [--delivery MODE] [--baseline]
 //     The process's CPU time (user + system, getrusage) over N seconds
@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/host/ArgumentText.h"
-#include "tools/host/EditorSession.h"
+#include "tools/vsthost/ArgumentText.h"
+#include "tools/vsthost/EditorSession.h"
 
 namespace measure {
 
