@@ -95,11 +95,20 @@ public:
     // ---- The block: BeginBlock, HandleEvents until it returns false,
     // EndBlock, then Flush.
     //
-    // Every list the host gets is in time order inside the block: events are
-    // handled in the order they came, each at its own offset clamped into the
-    // block and never before the one handled before it; what answers an event
-    // takes its offset; what happened outside the block (a pending release, a
-    // panic, a voice cut) sits at offset 0, ahead of the block's own events.
+    // Hosts write what we hand back into a stream that refuses an event
+    // earlier than the one before it (JACK), and then lose the rest of the
+    // block. So every flush is in time order, inside the block:
+    // - the block's events are handled in the order they came, each at its
+    //   own offset, clamped into the block and never before the one handled
+    //   before it (a careless host's order is kept, so no note's Off
+    //   overtakes its On);
+    // - whatever answers an event of the block (a pedal-up's releases, a
+    //   steal, a program switch's cut) takes that event's offset;
+    // - whatever happened outside the block (a pending release, a program
+    //   switch, a panic or a voice cut) sits at offset 0, ahead of the
+    //   block's own events: it is either handled first by BeginBlock, or
+    //   already waiting in the output queue when the block's events are
+    //   handled. What is pushed after EndBlock waits for the next flush.
 
     // Starts a block of `frames` frames: runs a pending release at offset 0.
     void BeginBlock(int32_t frames, SustainSettings& settings, SustainChanges& changes);
