@@ -39,26 +39,19 @@ VSTPluginProgramBank& VSTPlugin::CurrentProgram() {
 
 void VSTPlugin::GetNoteCounters(int& active, int& held) {
     vexa::threading::SLockGuard guard(noteLock);
-    active = activeCount;
-    held = heldCount;
+    active = core.ActiveCount();
+    held = core.HeldCount();
 }
 
 bool VSTPlugin::NoteCountersMatchTables() {
     vexa::threading::SLockGuard guard(noteLock);
-    int active = 0;
-    int held = 0;
-    for (int i = 0; i < kNoteSlots; ++i) {
-        active += !activeNotes[i].IsFree();
-        held += !heldNotes[i].IsFree();
-    }
-    return active == activeCount && held == heldCount && activeNotes.IndexMatchesSlots() &&
-           heldNotes.IndexMatchesSlots();
+    return core.CountersMatchTables();
 }
 
 vexa::midi::noteinfo VSTPlugin::ActiveSlot(int slot) const {
-    return slot >= 0 && slot < kNoteSlots ? activeNotes[slot] : vexa::midi::noteinfo{};
+    return core.ActiveSlot(slot);
 }
 
 vexa::midi::noteinfo VSTPlugin::HeldSlot(int slot) const {
-    return slot >= 0 && slot < kNoteSlots ? heldNotes[slot] : vexa::midi::noteinfo{};
+    return core.HeldSlot(slot);
 }

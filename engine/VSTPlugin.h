@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: MIT
 // Morvane's MIDI sustain processor on top of the plug-in shell: ten
-// parameters, 128 programs with their chunks, and the per-block MIDI work
-// that holds Note Offs under the sustaining controller, limits the voices,
-// learns the controller, passes other MIDI through and answers panic.
+// parameters, 128 programs with their chunks, and the host's side of the
+// per-block MIDI work. The work itself (holding Note Offs under the
+// sustaining controller, limiting the voices, learning the controller,
+// passing other MIDI through, answering panic) is vexa::midi::SustainCore's;
+// this class fills its settings from the current program, hands it the
+// host's events, sends what it gives back to the host and turns what it
+// reports into editor refreshes.
 //
 // Threads. The host's audio thread runs processEvents, process and
 // processReplacing; parameters, programs and chunks may be changed from any
 // other thread at the same time (the host's, the editor's). Everything that
-// touches the note tables, the output queue or the program records runs under
-// the note lock, so the audio thread never sees them half changed. Work done
-// while processing a block that goes through a parameter or a program (MIDI
-// learn, the pedal, Program Change) already holds that lock and uses the
-// Apply... variants, which do not take it again. Editor refreshes are only
-// marked, and only after the lock is released.
+// touches the core's note tables and output queue or the program records
+// runs under the note lock, so the audio thread never sees them half changed.
+// Work done while processing a block that goes through a parameter or a
+// program (MIDI learn, the pedal, Program Change) already holds that lock and
+// uses the Apply... variants, which do not take it again. Editor refreshes
+// are only marked, and only after the lock is released.
 //
 // The audio thread allocates nothing: all storage below is fixed.
 #pragma once
@@ -22,10 +26,9 @@
 #include <cstdint>
 
 #include "engine/VSTPluginProgramBank.h"
+#include "engine/midi/SustainCore.h"
 #include "engine/midi/midievent.h"
-#include "engine/midi/midiqueue.h"
 #include "engine/midi/noteinfo.h"
-#include "engine/midi/notetable.h"
 #include "host/SPlugin.h"
 #include "toolkit/threading/SMutex.h"
 
@@ -33,8 +36,8 @@ class VSTPlugin : public SPlugin {
 public:
     static constexpr int kNumPrograms = VSTPluginProgramBank::kCount;
     static constexpr int kNumParameters = 10;
-    static constexpr int kNoteSlots = 128;
-    static constexpr int kQueueSize = 256;
+    static constexpr int kNoteSlots = vexa::midi::SustainCore::kNoteSlots;
+    static constexpr int kQueueSize = vexa::midi::SustainCore::kQueueSize;
     // Editor refresh code for a change of the note counters; parameter
     // indices 0 to 9 are their own codes.
     static constexpr long kCountersChanged = 11;
@@ -89,8 +92,8 @@ public:
     void SetMidiLearnArmed(bool armed) { midiLearnArmed = armed; }
     bool IsMidiLearnArmed() const { return midiLearnArmed; }
     // The next block releases every held note and turns the sustain off.
-    void SetReleasePending() { releasePending = true; }
-    bool IsReleasePending() const { return releasePending; }
+    void SetReleasePending() { core.RequestRelease(); }
+    bool IsReleasePending() const { return core.IsReleasePending(); }
 
     // True when both counters equal the occupied slots of their tables and
     // each table's index of occupied slots agrees with its slots, checked
@@ -101,8 +104,8 @@ public:
     // they are now, without taking the lock.
     vexa::midi::noteinfo ActiveSlot(int slot) const;
     vexa::midi::noteinfo HeldSlot(int slot) const;
-    int ActiveCount() const { return activeCount; }
-    int HeldCount() const { return heldCount; }
+    int ActiveCount() const { return core.ActiveCount(); }
+    int HeldCount() const { return core.HeldCount(); }
 
 protected:
     // Editor refreshes collected while the note lock is held and posted once
@@ -136,6 +139,14 @@ protected:
     // called without the note lock.
     void PostMarks(const RefreshMarks& marks);
 
+    // The core's settings from the current program and the sustain and
+    // learn state.
+    vexa::midi::SustainSettings CoreSettings();
+    // Keeps what a core call changed in `settings` (the sustain, a learned
+    // controller) and marks what it reports, in its order.
+    void AdoptChanges(const vexa::midi::SustainSettings& settings,
+                      const vexa::midi::SustainChanges& changes, RefreshMarks& marks);
+
     // A flag parameter counts as on from 1e-10 up, read through getParameter.
     bool IsParameterOn(VstInt32 index);
     VSTPluginProgramBank& CurrentProgram();
@@ -153,27 +164,20 @@ protected:
                   "the outgoing list is handed to the host as its VstEvents");
 
     VSTPluginProgramBank programs[kNumPrograms];
+    // Read by getParameter from any thread, hence atomic; the core gets them
+    // in its settings and the changes come back through AdoptChanges.
     std::atomic<bool> sustainOn{false};
     std::atomic<bool> midiLearnArmed{false};
-    std::atomic<bool> releasePending{false};
 
-    vexa::midi::midiqueue<kQueueSize> inputQueue;   // audio thread only
-    vexa::midi::midiqueue<kQueueSize> outputQueue;  // under the note lock
-    // Constructed with every slot free (age -1.0).
-    vexa::midi::NoteTable<kNoteSlots> activeNotes;
-    vexa::midi::NoteTable<kNoteSlots> heldNotes;
-    int activeCount = 0;
-    int heldCount = 0;
-    float ageCounter = 0.0f;
+    // The note tables, the block's queues and the pending release. Under the
+    // note lock, except its input queue (audio thread only) and its pending
+    // release (any thread).
+    vexa::midi::SustainCore core;
 
     OutgoingEvents outgoing;
     VstMidiEvent outgoingStorage[kQueueSize];
     // The frames of the block being processed, for keeping offsets inside it.
     VstInt32 blockFrames = 0;
-    // How many waiting output events the block's flush may take (those
-    // pushed before its events were handled); -1 for all of them. Under the
-    // note lock.
-    int blockOutputEnd = -1;
 
     vexa::threading::SMutexID noteLock;
 };

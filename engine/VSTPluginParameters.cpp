@@ -106,10 +106,9 @@ void VSTPlugin::ApplyParameter(VstInt32 index, float value, RefreshMarks& marks)
             const int limit = parameter_scale::ToSteps(value, parameter_scale::kVoiceSteps);
             const int old = program.VoiceLimit();
             program.voiceBuffer = limit;
-            if (limit < old && limit < activeCount) {
-                ReduceVoices(limit, 0);
-                marks.Add(kCountersChanged);
-            }
+            vexa::midi::SustainChanges changes;
+            core.ChangeVoiceLimit(old, limit, 0, changes);
+            AdoptChanges(CoreSettings(), changes, marks);
             break;
         }
         default:

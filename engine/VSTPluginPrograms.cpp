@@ -20,12 +20,12 @@ void VSTPlugin::ApplyProgram(VstInt32 index, RefreshMarks& marks, int32_t offset
     if (index < 0 || index >= kNumPrograms) return;
     const int previousLimit = CurrentProgram().VoiceLimit();
     curProgram = index;
-    const int limit = CurrentProgram().VoiceLimit();
-    if (limit < previousLimit && limit < activeCount) ReduceVoices(limit, offset);
-    // Read from the new program: its own choice decides.
-    if (IsParameterOn(kSustainOffOnProgramChange) && IsParameterOn(kSustain)) releasePending = true;
+    // The new program's settings: its own choices decide.
+    vexa::midi::SustainSettings settings = CoreSettings();
+    vexa::midi::SustainChanges changes;
+    core.SwitchProgram(previousLimit, settings, offset, changes);
     midiLearnArmed = false;
-    marks.full = true;
+    AdoptChanges(settings, changes, marks);
 }
 
 void VSTPlugin::setProgramName(char* text) {

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "engine/HostMidiEvent.h"
+
 namespace {
 
 using vexa::midi::midievent;
@@ -19,7 +21,7 @@ TEST(MidiEvent, HostEventRoundTripKeepsEveryByte) {
     VstMidiEvent host;
     std::memcpy(&host, pattern, sizeof host);
 
-    const midievent e = midievent::FromHost(host);
+    const midievent e = vexa::midi::FromHost(host);
     EXPECT_EQ(0, std::memcmp(&e, pattern, sizeof pattern));
     EXPECT_EQ(host.deltaFrames, e.deltaFrames);
     EXPECT_EQ(static_cast<signed char>(host.detune), e.detune);
@@ -27,7 +29,7 @@ TEST(MidiEvent, HostEventRoundTripKeepsEveryByte) {
 
     VstMidiEvent back;
     std::memset(&back, 0, sizeof back);
-    e.ToHost(back);
+    vexa::midi::ToHost(e, back);
     EXPECT_EQ(0, std::memcmp(&back, pattern, sizeof pattern));
 }
 

@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: MIT
+// The sustain processor's per-block MIDI rules and the state they work on:
+// the active and held note tables with their counters and the age counter,
+// the input and output queues of a block, and the pending release.
+//
+// It knows no host, editor or lock. Its caller fills a SustainSettings from
+// its current program before each call that takes one, feeds the host's
+// events in, makes every call (except the few marked "any thread") under its
+// own lock, hands what Flush gives to the host, and turns the SustainChanges
+// it gets back into whatever its editor needs. Everything runs on fixed
+// storage: no call allocates.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/midi/midievent.h"
+#include "engine/midi/midiqueue.h"
+#include "engine/midi/noteinfo.h"
+#include "engine/midi/notetable.h"
+
+namespace vexa {
+namespace midi {
+
+// What the rules read. The caller fills it from its current program and its
+// sustain and learn state; the calls that take it by reference write back
+// what they change (sustainOn, and controller and learnArmed on a learn), and
+// the caller keeps those values.
+struct SustainSettings {
+    bool sustainOn = false;        // Note Offs of sounding notes are held
+    int controller = 64;           // the sustaining controller, 0 to 127
+    bool learnArmed = false;       // the next controller message teaches its number
+    bool disable = false;          // the sustaining controller is not a pedal
+    bool invertPedal = false;      // down below 64 rather than from 64 up
+    bool killOnLimit = false;      // a new note at the voice limit steals the oldest
+    bool thru = false;             // messages the rules do not consume are passed on
+    bool presets = false;          // a Program Change selects a program instead
+    bool sustainOffOnProgramChange = false;
+    int voiceLimit = 128;          // notes sounding at once, 0 to 128
+};
+
+// What changed that a panel must show, each kind once, in the order it first
+// changed; `program` says that a program was selected, so everything may
+// have changed.
+class SustainChanges {
+public:
+    enum Kind : uint8_t {
+        kSustain,     // settings.sustainOn
+        kController,  // a learned controller, in settings.controller
+        kCounters,    // the note counters
+    };
+    static constexpr int kKinds = 3;
+
+    void Add(Kind kind) {
+        for (int i = 0; i < count; ++i)
+            if (kinds[i] == kind) return;
+        kinds[count++] = kind;
+    }
+    int Count() const { return count; }
+    Kind operator[](int i) const { return kinds[i]; }
+    bool Has(Kind kind) const {
+        for (int i = 0; i < count; ++i)
+            if (kinds[i] == kind) return true;
+        return false;
+    }
+
+    bool program = false;
+
+private:
+    Kind kinds[kKinds] = {};
+    int count = 0;
+};
+
+class SustainCore {
+public:
+    static constexpr int kNoteSlots = 128;
+    static constexpr int kQueueSize = 256;
+
+    // A Program Change that selects a program, where HandleEvents stopped.
+    struct ProgramRequest {
+        int program = 0;     // 0 to 127
+        int32_t offset = 0;  // its offset in the block
+    };
+
+    // ---- Events in: the audio thread only, no lock needed.
+
+    // Queues one of the block's events; false when the queue is full and it
+    // was dropped (so is every later one, while it stays full).
+    bool Receive(const midievent& event) { return input.Push(event); }
+    bool IsInputFull() const { return input.IsFull(); }
+    // Whether the next block has anything to do: events waiting or a
+    // release pending. A block without either may skip the whole sequence.
+    bool HasBlockWork() const { return !input.IsEmpty() || IsReleasePending(); }
+
+    // ---- The block: BeginBlock, HandleEvents until it returns false,
+    // EndBlock, then Flush.
+    //
+    // Hosts write what we hand back into a stream that refuses an event
+    // earlier than the one before it (JACK), and then lose the rest of the
+    // block. So every flush is in time order, inside the block:
+    // - the block's events are handled in the order they came, each at its
+    //   own offset, clamped into the block and never before the one handled
+    //   before it (a careless host's order is kept, so no note's Off
+    //   overtakes its On);
+    // - whatever answers an event of the block (a pedal-up's releases, a
+    //   steal, a program switch's cut) takes that event's offset;
+    // - whatever happened outside the block (a pending release, a program
+    //   switch, a panic or a voice cut) sits at offset 0, ahead of the
+    //   block's own events: it is either handled first by BeginBlock, or
+    //   already waiting in the output queue when the block's events are
+    //   handled. What is pushed after EndBlock waits for the next flush.
+
+    // Starts a block of `frames` frames: runs a pending release at offset 0.
+    void BeginBlock(int32_t frames, SustainSettings& settings, SustainChanges& changes);
+    // Handles the waiting events in order. Returns false once none is left;
+    // true when it stopped at a Program Change that selects a program: the
+    // caller switches (SwitchProgram), runs the pending release at the
+    // request's offset, refills the settings from the new program and calls
+    // again for the rest of the block.
+    bool HandleEvents(SustainSettings& settings, SustainChanges& changes, ProgramRequest& request);
+    // Ends the block's handling: the flush takes only what waits now.
+    void EndBlock() { outputEnd = output.Count(); }
+
+    // Hands the events the block may send, oldest first, to emit(const
+    // midievent&) and returns how many. After EndBlock only those that waited
+    // then: anything pushed since (at offset 0) would land behind later
+    // offsets, so it opens the next flush instead. Without EndBlock, all.
+    template <class Emit>
+    int Flush(Emit&& emit) {
+        const int ready = outputEnd >= 0 && outputEnd < kQueueSize ? outputEnd : kQueueSize;
+        outputEnd = -1;
+        int taken = 0;
+        midievent event;
+        while (taken < ready && output.Pop(event)) {
+            emit(static_cast<const midievent&>(event));
+            ++taken;
+        }
+        return taken;
+    }
+
+    // ---- The rules one at a time, for HandleEvents and for what happens
+    // outside the block.
+
+    // One event, at its (already clamped) offset. Returns true for a Program
+    // Change that selects a program, which it leaves to the caller as
+    // HandleEvents does; `event` may be rewritten by what it sends.
+    bool HandleEvent(midievent& event, SustainSettings& settings, SustainChanges& changes);
+    // Sends the event on if thru is on.
+    void PassOn(const midievent& event, const SustainSettings& settings);
+    // Ends every held note at `offset`, and the active notes it stands for.
+    void ReleaseHeldNotes(int32_t offset);
+    // Cuts the oldest notes at `offset` until at most `limit` sound.
+    void ReduceVoices(int limit, int32_t offset);
+    // The voice limit went from `previous` to `limit` outside a Program
+    // Change: a lower one cuts what is over it at `offset`.
+    void ChangeVoiceLimit(int previous, int limit, int32_t offset, SustainChanges& changes);
+    // Releases the held notes at `offset`, drops a pending release and turns
+    // the sustain off: what a pedal-up, a pending release and the panic share.
+    void EndSustain(int32_t offset, SustainSettings& settings, SustainChanges& changes);
+    // EndSustain at `offset` if a release is pending.
+    void RunPendingRelease(int32_t offset, SustainSettings& settings, SustainChanges& changes);
+    // Releases the held notes, then All Sound Off and a centred pitch bend on
+    // each of the sixteen channels, at offset 0.
+    void Panic(SustainSettings& settings, SustainChanges& changes);
+    // The program changed to the one `next` was filled from; its limit was
+    // `previousLimit`. Cuts to a lower limit at `offset`, arms the release
+    // when the new program ends the sustain on a switch, and disarms learn.
+    void SwitchProgram(int previousLimit, SustainSettings& next, int32_t offset,
+                       SustainChanges& changes);
+
+    // ---- The pending release: from any thread, without the caller's lock.
+    // An atomic flag, because the owner's panel and host threads set it while
+    // a block may be running.
+    void RequestRelease() { releasePending.store(true); }
+    bool IsReleasePending() const { return releasePending.load(); }
+
+    // ---- Inspection.
+    int ActiveCount() const { return activeCount; }
+    int HeldCount() const { return heldCount; }
+    float AgeCounter() const { return ageCounter; }
+    // The slot as it is, or a free slot for an index outside the table.
+    noteinfo ActiveSlot(int slot) const {
+        return slot >= 0 && slot < kNoteSlots ? activeNotes[slot] : noteinfo{};
+    }
+    noteinfo HeldSlot(int slot) const {
+        return slot >= 0 && slot < kNoteSlots ? heldNotes[slot] : noteinfo{};
+    }
+    // True when both counters equal the occupied slots of their tables and
+    // each table's index of occupied slots agrees with its slots.
+    bool CountersMatchTables() const;
+
+private:
+    void SetSustain(bool on, SustainSettings& settings, SustainChanges& changes);
+
+    midiqueue<kQueueSize> input;
+    midiqueue<kQueueSize> output;
+    // Constructed with every slot free (age -1.0).
+    NoteTable<kNoteSlots> activeNotes;
+    NoteTable<kNoteSlots> heldNotes;
+    int activeCount = 0;
+    int heldCount = 0;
+    float ageCounter = 0.0f;
+    std::atomic<bool> releasePending{false};
+
+    // The block being handled: its last frame, and the offset of the event
+    // handled last, which the next one may not go before.
+    int32_t lastFrame = 0;
+    int32_t earliest = 0;
+    // How many waiting output events the flush may take (those pushed before
+    // the block's events were handled); -1 for all of them.
+    int outputEnd = -1;
+};
+
+}  // namespace midi
+}  // namespace vexa

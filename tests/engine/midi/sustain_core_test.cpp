@@ -1,0 +1,392 @@
+// SPDX-License-Identifier: MIT
+// The sustain rules without a host: blocks of MIDI messages with their
+// offsets and the settings of the current program go into a SustainCore; the
+// messages it sends back, its note counters, the sustain state and what it
+// reports come out. The plug-in's own tests drive the same rules through the
+// AEffect record; these read them straight off the core.
+#include "engine/midi/SustainCore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vexa::midi::midievent;
+using vexa::midi::SustainChanges;
+using vexa::midi::SustainCore;
+using vexa::midi::SustainSettings;
+// What the core reports, by name, so that a failure reads plainly.
+using Kinds = std::vector<std::string>;
+const char* const kSustain = "sustain";
+const char* const kController = "controller";
+const char* const kCounters = "counters";
+
+const char* NameOf(SustainChanges::Kind kind) {
+    switch (kind) {
+        case SustainChanges::kSustain: return kSustain;
+        case SustainChanges::kController: return kController;
+        case SustainChanges::kCounters: return kCounters;
+    }
+    return "?";
+}
+
+// One MIDI message at its offset in the block.
+struct Msg {
+    int status;
+    int data1;
+    int data2;
+    int delta = 0;
+
+    bool operator==(const Msg& other) const {
+        return status == other.status && data1 == other.data1 && data2 == other.data2 &&
+               delta == other.delta;
+    }
+};
+using Msgs = std::vector<Msg>;
+
+std::ostream& operator<<(std::ostream& out, const Msg& m) {
+    char text[48];
+    std::snprintf(text, sizeof text, "{%02X %d %d @%d}", m.status, m.data1, m.data2, m.delta);
+    return out << text;
+}
+
+Msg On(int note, int delta = 0, int velocity = 100, int channel = 0) {
+    return {0x90 | channel, note, velocity, delta};
+}
+Msg Off(int note, int delta = 0, int channel = 0) {
+    return {0x80 | channel, note, 0, delta};
+}
+Msg Cc(int controller, int value, int delta = 0) {
+    return {0xB0, controller, value, delta};
+}
+Msg Pc(int program, int delta = 0) {
+    return {0xC0, program, 0, delta};
+}
+Msg Bend(int msb, int delta = 0, int channel = 0) {
+    return {0xE0 | channel, 0, msb, delta};
+}
+
+Msgs Join(Msgs a, const Msgs& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Msgs PanicMessages() {
+    Msgs out;
+    for (int ch = 0; ch < 16; ++ch) {
+        out.push_back({0xB0 | ch, 120, 0, 0});
+        out.push_back(Bend(64, 0, ch));
+    }
+    return out;
+}
+
+// Settings written as a chain: Set().Thru().Limit(2).
+struct Set : SustainSettings {
+    Set& Thru() { thru = true; return *this; }
+    Set& Limit(int n) { voiceLimit = n; return *this; }
+    Set& Steal() { killOnLimit = true; return *this; }
+    Set& Inverted() { invertPedal = true; return *this; }
+    Set& Disabled() { disable = true; return *this; }
+    Set& Controller(int n) { controller = n; return *this; }
+    Set& Presets() { presets = true; return *this; }
+    Set& OffOnSwitch() { sustainOffOnProgramChange = true; return *this; }
+    Set& Learn() { learnArmed = true; return *this; }
+};
+
+// Plays the part the plug-in plays around the core: keeps 128 programs of
+// settings, the current one, and the sustain and learn state; fills the
+// settings for every call, keeps what comes back, switches programs where the
+// core stops at a Program Change, and collects what it reports, each kind
+// once in the order first reported.
+class Caller {
+public:
+    SustainSettings Settings() const {
+        SustainSettings s = programs[program];
+        s.sustainOn = sustain;
+        s.learnArmed = learn;
+        return s;
+    }
+
+    void Keep(const SustainSettings& s, const SustainChanges& changes) {
+        sustain = s.sustainOn;
+        learn = s.learnArmed;
+        programs[program].controller = s.controller;
+        for (int i = 0; i < changes.Count(); ++i) {
+            const std::string name = NameOf(changes[i]);
+            if (std::find(reported.begin(), reported.end(), name) == reported.end())
+                reported.push_back(name);
+        }
+        switched = switched || changes.program;
+    }
+
+    void Switch(int to, int32_t offset) {
+        const int previous = programs[program].voiceLimit;
+        program = to;
+        SustainSettings s = Settings();
+        SustainChanges changes;
+        core.SwitchProgram(previous, s, offset, changes);
+        Keep(s, changes);
+    }
+
+    void Panic() {
+        SustainSettings s = Settings();
+        SustainChanges changes;
+        core.Panic(s, changes);
+        Keep(s, changes);
+    }
+
+    void LowerLimit(int limit) {
+        const int previous = programs[program].voiceLimit;
+        programs[program].voiceLimit = limit;
+        SustainChanges changes;
+        core.ChangeVoiceLimit(previous, limit, 0, changes);
+        Keep(Settings(), changes);
+    }
+
+    // One block: its events in, handled, and flushed; returns what was sent.
+    // beforeFlush runs between the handling and the flush, where another
+    // thread of the plug-in may push.
+    Msgs Block(const Msgs& in, int32_t frames = 64, const std::function<void()>& beforeFlush = {}) {
+        for (const Msg& m : in) {
+            core.Receive(midievent::Create(static_cast<uint8_t>(m.status),
+                                           static_cast<uint8_t>(m.data1),
+                                           static_cast<uint8_t>(m.data2), m.delta));
+        }
+        SustainSettings s = Settings();
+        SustainChanges changes;
+        core.BeginBlock(frames, s, changes);
+        SustainCore::ProgramRequest request;
+        while (core.HandleEvents(s, changes, request)) {
+            Keep(s, changes);
+            changes = SustainChanges();
+            Switch(request.program, request.offset);
+            s = Settings();
+            core.RunPendingRelease(request.offset, s, changes);
+        }
+        Keep(s, changes);
+        core.EndBlock();
+        if (beforeFlush) beforeFlush();
+        return Flush();
+    }
+
+    Msgs Flush() {
+        Msgs out;
+        core.Flush([&](const midievent& e) {
+            out.push_back({e.Status(), e.Data1(), e.Data2(), e.deltaFrames});
+        });
+        return out;
+    }
+
+    SustainCore core;
+    SustainSettings programs[128];
+    int program = 0;
+    bool sustain = false;
+    bool learn = false;
+    Kinds reported;
+    bool switched = false;
+};
+
+// One block from a fresh core.
+struct BlockCase {
+    const char* what;
+    SustainSettings settings;
+    Msgs in;
+    Msgs out;
+    int active;
+    int held;
+    bool sustain;
+    Kinds reported;
+    int32_t frames = 64;
+};
+
+TEST(SustainCore, OneBlockOfMessages) {
+    const BlockCase cases[] = {
+        // The pedal.
+        {"the pedal holds a Note Off and releases it at its own offset", Set(),
+         {On(60, 0), Cc(64, 127, 1), Off(60, 2), Cc(64, 0, 9)}, {On(60, 0), Off(60, 9)},
+         0, 0, false, {kCounters, kSustain}},
+        {"63 is up", Set(), {On(60), Cc(64, 63), Off(60)}, {On(60), Off(60)},
+         0, 0, false, {kCounters}},
+        {"64 is down", Set(), {On(60), Cc(64, 64), Off(60)}, {On(60)}, 1, 1, true,
+         {kCounters, kSustain}},
+        {"inverted, 63 is down", Set().Inverted(), {On(60), Cc(64, 63), Off(60)}, {On(60)},
+         1, 1, true, {kCounters, kSustain}},
+        {"inverted, 64 is up", Set().Inverted(), {On(60), Cc(64, 64), Off(60)},
+         {On(60), Off(60)}, 0, 0, false, {kCounters}},
+        {"a key still down sounds on after the pedal-up", Set(),
+         {On(60), On(62), Cc(64, 127), Off(60), Cc(64, 0)}, {On(60), On(62), Off(60)},
+         1, 0, false, {kCounters, kSustain}},
+        {"a restruck held note sounds again and ends once", Set(),
+         {On(60), Cc(64, 127), Off(60), On(60, 0, 70), Off(60), Cc(64, 0)},
+         {On(60), On(60, 0, 70), Off(60)}, 0, 0, false, {kCounters, kSustain}},
+        {"velocity 0 ends the note on its channel; a Note Off for nothing vanishes", Set(),
+         {Off(61), On(62, 4, 90, 3), On(62, 11, 0, 3)}, {On(62, 4, 90, 3), Off(62, 11, 3)},
+         0, 0, false, {kCounters}},
+        {"the pedal passes as a controller when disabled", Set().Disabled().Thru(),
+         {On(60), Cc(64, 127), Off(60)}, {On(60), Cc(64, 127), Off(60)}, 0, 0, false,
+         {kCounters}},
+        {"another sustaining controller: 64 passes, 11 holds", Set().Controller(11).Thru(),
+         {On(60), Cc(64, 127), Cc(11, 127), Off(60)}, {On(60), Cc(64, 127)}, 1, 1, true,
+         {kCounters, kSustain}},
+
+        // The voice limit.
+        {"at the limit a new note is dropped", Set().Limit(2), {On(60), On(62), On(64)},
+         {On(60), On(62)}, 2, 0, false, {kCounters}},
+        {"at the limit with stealing the oldest ends at the new note's offset",
+         Set().Limit(2).Steal(), {On(60, 0), On(62, 1), On(64, 3)},
+         {On(60, 0), On(62, 1), Off(60, 3), On(64, 3)}, 2, 0, false, {kCounters}},
+        {"a restruck note becomes the youngest", Set().Limit(2).Steal(),
+         {On(60), On(62), On(60, 0, 70), On(64)}, {On(60), On(62), On(60, 0, 70), Off(62), On(64)},
+         2, 0, false, {kCounters}},
+        {"a restruck note is let in at the limit", Set().Limit(1), {On(60), On(60, 0, 70), On(62)},
+         {On(60), On(60, 0, 70)}, 1, 0, false, {kCounters}},
+        {"a stolen held note is not released again", Set().Limit(1).Steal(),
+         {On(60), Cc(64, 127), Off(60), On(62), Cc(64, 0)}, {On(60), Off(60), On(62)},
+         1, 0, false, {kCounters, kSustain}},
+        {"a limit of 0 lets nothing sound", Set().Limit(0).Steal(), {On(60)}, {}, 0, 0, false,
+         {kCounters}},
+
+        // Thru and learn.
+        {"without thru other messages stay here", Set(),
+         {Bend(70, 2), Cc(7, 100, 3), {0xD0, 40, 0, 5}, Pc(5, 6)}, {}, 0, 0, false, {}},
+        {"with thru they pass unchanged, a Program Change too while presets are off", Set().Thru(),
+         {Bend(70, 2), Cc(7, 100, 3), {0xD0, 40, 0, 5}, Pc(5, 6)},
+         {Bend(70, 2), Cc(7, 100, 3), {0xD0, 40, 0, 5}, Pc(5, 6)}, 0, 0, false, {}},
+        {"learn takes the next controller message and makes it the pedal", Set().Learn().Thru(),
+         {Cc(11, 90), On(60), Cc(11, 127), Off(60), Cc(64, 127)}, {On(60), Cc(64, 127)},
+         1, 1, true, {kController, kCounters, kSustain}},
+
+        // Offsets a careless host sent.
+        {"out of order: the host's order is kept", Set().Thru(),
+         {On(60, 50), Off(60, 10), Bend(1, 30)}, {On(60, 50), Off(60, 50), Bend(1, 50)},
+         0, 0, false, {kCounters}},
+        {"negative and past the block: clamped into it", Set().Thru(),
+         {Bend(1, -5), Bend(2, 70), On(61, 64)}, {Bend(1, 0), Bend(2, 63), On(61, 63)},
+         1, 0, false, {kCounters}},
+        {"a pedal-up past the block releases on its last frame", Set(),
+         {On(60), Cc(64, 127), Off(60), Cc(64, 0, 500)}, {On(60), Off(60, 127)}, 0, 0, false,
+         {kCounters, kSustain}, 128},
+        {"a block of no frames puts everything at 0", Set().Thru(), {Bend(1, 7), Bend(2, -1)},
+         {Bend(1, 0), Bend(2, 0)}, 0, 0, false, {}, 0},
+    };
+    for (const BlockCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Caller caller;
+        caller.programs[0] = c.settings;
+        caller.learn = c.settings.learnArmed;
+        EXPECT_EQ(caller.Block(c.in, c.frames), c.out);
+        EXPECT_EQ(caller.core.ActiveCount(), c.active);
+        EXPECT_EQ(caller.core.HeldCount(), c.held);
+        EXPECT_EQ(caller.sustain, c.sustain);
+        EXPECT_EQ(caller.reported, c.reported);
+        EXPECT_TRUE(caller.core.CountersMatchTables());
+        EXPECT_FALSE(caller.learn);
+        EXPECT_FALSE(caller.switched);
+    }
+}
+
+TEST(SustainCore, LearnedControllerComesBackInTheSettings) {
+    Caller caller;
+    caller.learn = true;
+    caller.Block({Cc(11, 90)});
+    EXPECT_EQ(caller.programs[0].controller, 11);
+    EXPECT_FALSE(caller.learn);
+    // Once only: the next controller message is a controller message again.
+    caller.programs[0].thru = true;
+    EXPECT_EQ(caller.Block({Cc(12, 90)}), Msgs{Cc(12, 90)});
+    EXPECT_EQ(caller.programs[0].controller, 11);
+}
+
+// What the plug-in does between blocks, with the pedal holding 60 while the
+// key of 62 is still down; the next block's own message comes after what it
+// sends, which sits at offset 0.
+TEST(SustainCore, WhatHappensBetweenBlocksOpensTheNextOne) {
+    struct Case {
+        const char* what;
+        std::function<void(Caller&)> act;
+        Msgs sent;
+        bool sustain;
+    };
+    const Case cases[] = {
+        {"a pending release", [](Caller& c) { c.core.RequestRelease(); }, {Off(60)}, false},
+        {"the panic", [](Caller& c) { c.Panic(); }, Join({Off(60)}, PanicMessages()), false},
+        {"a lower voice limit", [](Caller& c) { c.LowerLimit(1); }, {Off(60)}, true},
+        {"a switch to a program that ends the sustain",
+         [](Caller& c) {
+             c.programs[3].sustainOffOnProgramChange = true;
+             c.Switch(3, 0);
+         },
+         {Off(60)}, false},
+        {"a switch to a program with fewer voices",
+         [](Caller& c) {
+             c.programs[3].voiceLimit = 1;
+             c.Switch(3, 0);
+         },
+         {Off(60)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Caller caller;
+        for (SustainSettings& program : caller.programs) program.thru = true;
+        caller.Block({On(60), On(62), Cc(64, 127), Off(60)});
+        c.act(caller);
+        EXPECT_EQ(caller.Block({Bend(70, 10)}), Join(c.sent, {Bend(70, 10)}));
+        EXPECT_EQ(caller.core.ActiveCount(), 1);
+        EXPECT_EQ(caller.core.HeldCount(), 0);
+        EXPECT_EQ(caller.sustain, c.sustain);
+        EXPECT_FALSE(caller.core.IsReleasePending());
+        EXPECT_TRUE(caller.core.CountersMatchTables());
+    }
+}
+
+TEST(SustainCore, APushBetweenTheHandlingAndTheFlushWaitsForTheNextFlush) {
+    Caller caller;
+    caller.programs[0].thru = true;
+    caller.Block({On(60), Cc(64, 127), Off(60)});
+    EXPECT_EQ(caller.Block({Bend(70, 10)}, 64, [&] { caller.Panic(); }), Msgs{Bend(70, 10)});
+    EXPECT_EQ(caller.Block({Bend(71, 30)}), Join(Join({Off(60)}, PanicMessages()), {Bend(71, 30)}));
+}
+
+TEST(SustainCore, AProgramChangeSwitchesWhereItComes) {
+    Caller caller;
+    for (SustainSettings& program : caller.programs) program = Set().Thru().Presets().OffOnSwitch();
+    caller.programs[3].voiceLimit = 2;
+    caller.Block({On(60), On(62), On(64), Cc(64, 127), Off(60), Off(62)});
+    // The smaller voice limit cuts the oldest and the end of the sustain
+    // releases the other held note, both at the Program Change's offset; the
+    // events after it are handled under the new program.
+    EXPECT_EQ(caller.Block({Bend(70, 5), Pc(3, 30), Bend(71, 40), On(65, 41), On(66, 42)}),
+              (Msgs{Bend(70, 5), Off(60, 30), Off(62, 30), Bend(71, 40), On(65, 41)}));
+    EXPECT_EQ(caller.program, 3);
+    EXPECT_TRUE(caller.switched);
+    EXPECT_FALSE(caller.sustain);
+    EXPECT_FALSE(caller.core.IsReleasePending());
+    EXPECT_EQ(caller.core.ActiveCount(), 2);
+    EXPECT_EQ(caller.core.HeldCount(), 0);
+    EXPECT_EQ(caller.Block({}), Msgs{});
+}
+
+TEST(SustainCore, LearnBeforeAProgramChangeTeachesTheOldProgramAndASwitchDisarmsIt) {
+    Caller caller;
+    for (SustainSettings& program : caller.programs) program = Set().Thru().Presets();
+    caller.learn = true;
+    // 11 is learned for program 0; program 3's pedal is still 64, so there
+    // 11 is a controller like any other.
+    EXPECT_EQ(caller.Block({Cc(11, 90, 1), Pc(3, 5), Cc(11, 127, 7)}), Msgs{Cc(11, 127, 7)});
+    EXPECT_EQ(caller.programs[0].controller, 11);
+    EXPECT_EQ(caller.programs[3].controller, 64);
+
+    caller.learn = true;
+    EXPECT_EQ(caller.Block({Pc(5, 2), Cc(12, 127, 3)}), Msgs{Cc(12, 127, 3)});
+    EXPECT_FALSE(caller.learn);
+    EXPECT_EQ(caller.programs[5].controller, 64);
+}
+
+}  // namespace
