@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The panel's life, its events and its refreshes.
 
-// Before any X header: Xlib defines Status, which the MIDI event names.
-#include "engine/VSTPlugin.h"
-
 #include "editor/SPluginPanel.h"
 
 #include <X11/Xlib.h>
@@ -11,9 +8,10 @@
 #include <cstring>
 
 #include "engine/ParameterScale.h"
+#include "engine/VSTPlugin.h"
 #include "toolkit/globals.h"
-#include "toolkit/gui/SEventDelivery.h"
 #include "toolkit/gui/SColourTable.h"
+#include "toolkit/gui/SEventDelivery.h"
 #include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/context/SDrawBitmap.h"
 #include "toolkit/gui/context/SDrawDevice.h"

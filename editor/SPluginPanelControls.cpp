@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The panel's controls: the title logo, nine buttons, two dials and the
 // tooltip window they share, created once by LoadControls.
-// Before any X header: Xlib defines Status, which the MIDI event names.
-#include "engine/VSTPlugin.h"
-
 #include "editor/SPluginPanel.h"
 #include "editor/images/text_logo.h"
+#include "engine/VSTPlugin.h"
 #include "toolkit/globals.h"
 #include "toolkit/gui/SColourTable.h"
 #include "toolkit/gui/SGlobals.h"

@@ -52,7 +52,7 @@ bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& change
 
 bool SustainCore::HandleEvent(midievent& event, SustainSettings& settings,
                               SustainChanges& changes) {
-    const uint8_t status = event.Status();
+    const uint8_t status = event.StatusByte();
     const uint8_t kind = status & 0xF0;
     const uint8_t channel = status & 0x0F;
     const uint8_t data1 = event.Data1() & 0x7F;

@@ -52,7 +52,8 @@ struct midievent {
         midiData[2] = data2;
     }
 
-    uint8_t Status() const { return midiData[0]; }
+    // Not "Status": Xlib defines that name as a macro, and the editor includes both.
+    uint8_t StatusByte() const { return midiData[0]; }
     uint8_t Data1() const { return midiData[1]; }
     uint8_t Data2() const { return midiData[2]; }
 };

@@ -67,7 +67,7 @@ inline void EndActiveNote(midievent& event, midiqueue<N>& out, const noteinfo& s
 template <int N, class Table>
 void AdmitNoteOn(midievent& event, midiqueue<N>& out, int* limit, bool retrigger, bool killOnLimit,
                  Table& active, Table& held, int* activeCount, int* heldCount, float& ageCounter) {
-    const int ch = event.Status() & 0x0F;
+    const int ch = event.StatusByte() & 0x0F;
     const int key = event.Data1() & 0x7F;
     const int vel = event.Data2() & 0x7F;
 

@@ -13,11 +13,9 @@
 #include <ostream>
 #include <thread>
 
-// Before any X header: Xlib defines Status, which the MIDI event names.
-#include "engine/VSTPlugin.h"
-
 #include "editor/SPluginEditor.h"
 #include "editor/SPluginPanel.h"
+#include "engine/VSTPlugin.h"
 #include "tests/host/recording_host.h"
 #include "tests/toolkit/support/Recorder.h"
 #include "tests/toolkit/support/ServerView.h"

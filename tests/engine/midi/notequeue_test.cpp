@@ -78,7 +78,7 @@ protected:
     std::vector<Msg> Drain() {
         std::vector<Msg> msgs;
         midievent e;
-        while (out.Pop(e)) msgs.emplace_back(e.Status(), e.Data1(), e.Data2());
+        while (out.Pop(e)) msgs.emplace_back(e.StatusByte(), e.Data1(), e.Data2());
         return msgs;
     }
 
@@ -122,7 +122,7 @@ TEST_F(NoteOn, LimitTwoStealsTheOldestIntoItsSlot) {
     EXPECT_EQ(2, activeCount);
     EXPECT_GT(active[0].age, active[1].age);
     // The caller's event ends as the Note On that was sent last.
-    EXPECT_EQ(On(64), Msg(last.Status(), last.Data1(), last.Data2()));
+    EXPECT_EQ(On(64), Msg(last.StatusByte(), last.Data1(), last.Data2()));
 }
 
 TEST_F(NoteOn, WithoutKillOnLimitANewNoteAtTheLimitIsDropped) {
@@ -258,11 +258,11 @@ TEST_F(NoteOn, StealOnAnotherChannelKeepsReceivedFields) {
     EXPECT_TRUE(out.IsEmpty());
     for (const midievent* sent : {&noteOff, &noteOn}) {
         midievent expected = received;
-        expected.SetMessage(sent->Status(), sent->Data1(), sent->Data2());
+        expected.SetMessage(sent->StatusByte(), sent->Data1(), sent->Data2());
         EXPECT_EQ(0, std::memcmp(sent, &expected, sizeof expected)) << "other fields changed";
     }
-    EXPECT_EQ(Off(60, 0), Msg(noteOff.Status(), noteOff.Data1(), noteOff.Data2()));
-    EXPECT_EQ(On(60, 100, 3), Msg(noteOn.Status(), noteOn.Data1(), noteOn.Data2()));
+    EXPECT_EQ(Off(60, 0), Msg(noteOff.StatusByte(), noteOff.Data1(), noteOff.Data2()));
+    EXPECT_EQ(On(60, 100, 3), Msg(noteOn.StatusByte(), noteOn.Data1(), noteOn.Data2()));
     EXPECT_EQ(0, std::memcmp(&e, &noteOn, sizeof e));
     EXPECT_EQ(3, active[0].channel);
     EXPECT_EQ(60, active[0].note);

@@ -179,7 +179,7 @@ public:
     Msgs Flush() {
         Msgs out;
         core.Flush([&](const midievent& e) {
-            out.push_back({e.Status(), e.Data1(), e.Data2(), e.deltaFrames});
+            out.push_back({e.StatusByte(), e.Data1(), e.Data2(), e.deltaFrames});
         });
         return out;
     }
