@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/SPluginEditor.h"
 #include "engine/VSTPlugin.h"
 
 namespace {
@@ -189,7 +190,7 @@ class Engine {
 public:
     Engine() {
         int error = 0;
-        plugin = new VSTPlugin(HostCallback, error);
+        plugin = new VSTPlugin(HostCallback, error, CreatePluginEditor);
         effect = plugin->getAeffect();
         ok = error == 0;
         effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);

@@ -6,17 +6,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
-#include "editor/SGlobals.h"
 #include "editor/SPluginPanel.h"
 #include "host/AudioEffectX.h"
 #include "host/SPlugin.h"
-#include "host/globals.h"
 #include "host/refusal.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SControl.h"
 #include "toolkit/gui/SCursor.h"
 #include "toolkit/gui/SEventDelivery.h"
+#include "toolkit/gui/SGlobals.h"
 #include "toolkit/gui/SXErrorScope.h"
 #include "toolkit/gui/widgets/SMessageDialog.h"
 
@@ -58,6 +59,8 @@ Window WindowOf(void* ptr) {
 }
 
 }  // namespace
+
+const int SPluginEditor::kPanelStyle = vexa::gui::kStyleFrame | vexa::gui::kStyleMarked;
 
 SPluginEditor::SPluginEditor(AudioEffect* effect, SGlobals* globals, int& loadError)
     : AEffEditor(effect),
@@ -333,4 +336,12 @@ ERect* SPluginEditor::GetRect() {
     rect.right = static_cast<int16_t>(panel ? panel->rect.Width() : 0);
     rect.bottom = static_cast<int16_t>(panel ? panel->rect.Height() : 0);
     return &rect;
+}
+
+MadeEditor CreatePluginEditor(SPlugin* plugin, SGlobals* globals, int& loadError) {
+    MadeEditor made;
+    SPluginEditor* editor = new (std::nothrow) SPluginEditor(plugin, globals, loadError);
+    made.editor = editor;
+    made.hostType = editor ? editor->GetHostType() : kHostUnknown;
+    return made;
 }

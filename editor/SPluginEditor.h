@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "host/AEffEditor.h"
+#include "host/EditorFactory.h"
 
 class AudioEffectX;
 class SGlobals;
@@ -43,7 +44,8 @@ public:
     // codes (11 for the note counters).
     static constexpr int kRefreshMarks = 256;
     static constexpr int kIdlePeriod = 22;
-    static constexpr int kPanelStyle = 0x80001;
+    // The panel's style word: it paints its frame and carries the mark bit.
+    static const int kPanelStyle;
 
     // Identifies the host; a host that must be refused sets loadError.
     SPluginEditor(AudioEffect* effect, SGlobals* globals, int& loadError);
@@ -119,3 +121,7 @@ protected:
     XWindow containerWindow = 0;
     std::atomic<uint8_t> refreshMarks[kRefreshMarks];
 };
+
+// The shell's editor factory: makes the panel editor, which identifies the
+// host (and may refuse it through loadError), and reports that host.
+MadeEditor CreatePluginEditor(SPlugin* plugin, SGlobals* globals, int& loadError);

@@ -10,10 +10,11 @@
 
 #include <cstring>
 
-#include "editor/SStaticData.h"
 #include "engine/ParameterScale.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SEventDelivery.h"
+#include "toolkit/gui/SColourTable.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/context/SDrawBitmap.h"
 #include "toolkit/gui/context/SDrawDevice.h"
 #include "toolkit/gui/context/SDrawing.h"
@@ -29,11 +30,10 @@ using vexa::gui::kEventCommand;
 using vexa::gui::kEventTimer;
 using vexa::gui::kEventValue;
 
-// Entries of the shared colour table.
-constexpr int kRed = 4;
-constexpr int kCyan = 12;
-constexpr int kPanelGrey = 24;
-constexpr int kWhite = 0;
+using vexa::gui::colour::kCyan;
+using vexa::gui::colour::kRed;
+using vexa::gui::colour::kSlate;
+using vexa::gui::colour::kWhite;
 
 bool IsPress(int kind) {
     return (kind >= 3 && kind <= 5) || (kind >= 7 && kind <= 9);
@@ -47,7 +47,7 @@ SPluginPanel::SPluginPanel(SGlobals* globals, SControl* parent, unsigned id, con
     : SWindow(globals, parent, id, name, style, x, y, width, height, hostWindow, flag) {
     std::memset(programName, 0, sizeof programName);
     FormatNoteCounters(counterText, 0, 0);
-    const int grey = statdata.colours[kPanelGrey];
+    const int grey = statdata.colours[kSlate];
     const int white = statdata.colours[kWhite];
     SetColours(grey, grey, grey, white, white, white, white);
 
@@ -120,7 +120,7 @@ void SPluginPanel::RefreshControls(long index) {
         case VSTPlugin::kVoiceBuffer:
             ShowParameter(index);
             break;
-        case kCountersCode: {
+        case VSTPlugin::kCountersChanged: {
             int active = 0;
             int held = 0;
             effect->GetNoteCounters(active, held);

@@ -57,8 +57,6 @@ public:
     using Dial = vexa::gui::SDial<int>;
 
     static constexpr int kLearnBlinkPeriod = 222;
-    // Refresh code of the note counters; parameter indices are their own.
-    static constexpr long kCountersCode = 11;
     static constexpr long kFullRefresh = -1;
     static constexpr int kProgramNameSize = 48;
 

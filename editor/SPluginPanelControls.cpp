@@ -4,11 +4,12 @@
 // Before any X header: Xlib defines Status, which the MIDI event names.
 #include "engine/VSTPlugin.h"
 
-#include "editor/SGlobals.h"
 #include "editor/SPluginPanel.h"
-#include "editor/SStaticData.h"
 #include "editor/images/text_logo.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
+#include "toolkit/gui/SColourTable.h"
+#include "toolkit/gui/SGlobals.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/widgets/SButton.h"
 #include "toolkit/gui/widgets/SDial.h"
 #include "toolkit/gui/widgets/SImageLabel.h"
@@ -16,25 +17,9 @@
 
 namespace {
 
-// Entries of the shared colour table.
-enum Colour {
-    kWhite = 0,
-    kYellow = 1,
-    kOrange = 2,
-    kRed = 4,
-    kDarkRed = 5,
-    kMagenta = 7,
-    kBlue = 10,
-    kSkyBlue = 11,
-    kCyan = 12,
-    kCream = 18,
-    kGrey = 19,
-    kBlack = 20,
-    kSteel = 23,
-    kPanelGrey = 24,
-};
+using namespace vexa::gui::colour;
 
-int C(Colour c) {
+int C(vexa::gui::colour::Index c) {
     return statdata.colours[c];
 }
 
@@ -53,14 +38,14 @@ struct ButtonRow {
     int textSize;
     bool bold;
     int offsetX, offsetY;
-    Colour face, on, parent;
+    Index face, on, parent;
     int type;
     const char* tip;
     int parameter;
 };
 
-constexpr int kOutlined = 0x40000;
-constexpr int kRoundedOutlined = 0x40010;
+constexpr int kOutlined = vexa::gui::kStyleOutline;
+constexpr int kRoundedOutlined = vexa::gui::kStyleOutline | vexa::gui::kStyleRounded;
 constexpr int kToggle = 4;     // toggles on each left press, notifies both ways
 constexpr int kMomentary = 2;  // on while pressed, notifies when turning on
 
@@ -90,8 +75,8 @@ const ButtonRow kButtons[] = {
      "S", nullptr, 7, false, 0, 0, kBlack, kMagenta, kDarkRed, kToggle,
      "Option:\nSend Sustain OFF\non Preset Switching", VSTPlugin::kSustainOffOnProgramChange},
     {&SPluginPanel::sustainButton, "(Mrvn) Button: Sustain", kRoundedOutlined, 13, 123, 263, 32,
-     "S u s t a i n   (OFF)", "S u s t a i n   (ON)", 12, true, 0, 0, kPanelGrey, kBlue,
-     kPanelGrey, kToggle, "Option:\nToggle Sustain\n(manually)", VSTPlugin::kSustain},
+     "S u s t a i n   (OFF)", "S u s t a i n   (ON)", 12, true, 0, 0, kSlate, kBlue,
+     kSlate, kToggle, "Option:\nToggle Sustain\n(manually)", VSTPlugin::kSustain},
 };
 
 struct DialRow {
@@ -125,7 +110,7 @@ void SPluginPanel::LoadControls() {
 
 void SPluginPanel::CreateTooltip() {
     tooltip = new vexa::gui::SToolTip(this, true);
-    tooltip->SetColours(C(kPanelGrey), C(kPanelGrey), C(kPanelGrey), C(kWhite), C(kWhite),
+    tooltip->SetColours(C(kSlate), C(kSlate), C(kSlate), C(kWhite), C(kWhite),
                         C(kWhite), C(kWhite));
     // Set before any help text is laid out: the layout keeps the colours.
     tooltip->textColour = C(kWhite);
@@ -139,7 +124,7 @@ void SPluginPanel::CreateTooltip() {
 void SPluginPanel::CreateTitle() {
     title = new vexa::gui::SImageLabel(globals, this, static_cast<int>(NextId(globals)),
                                        "(Mrvn) Label: Title", 0, 10, 15, 270, 30, 0);
-    title->SetColours(C(kPanelGrey), C(kPanelGrey), C(kPanelGrey), C(kWhite), C(kWhite), C(kWhite),
+    title->SetColours(C(kSlate), C(kSlate), C(kSlate), C(kWhite), C(kWhite), C(kWhite),
                       C(kWhite));
     title->LoadBackground(const_cast<char**>(vexa::images::text_logo), 270, 30);
     titleArea = title->rect;
@@ -164,7 +149,7 @@ void SPluginPanel::CreateButtons() {
         if (row.alternative) button->SetLabelAlternative(row.alternative, true);
         // The two small preset buttons sit on the program bar, unframed.
         if (button != presetsSwitchingButton && button != presetsSustainButton)
-            button->SetFrameColour(C(kPanelGrey), C(kBlack), C(kSteel));
+            button->SetFrameColour(C(kSlate), C(kBlack), C(kSteel));
         button->SetType(row.type);
         button->SetTooltip(tooltip, row.tip, kTipAbove);
         button->EnableEventHandler(vexa::gui::kEventCommand);

@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "editor/SPluginPanel.h"
-#include "editor/SStaticData.h"
-#include "host/globals.h"
 #include "host/identity.h"
+#include "toolkit/globals.h"
+#include "toolkit/gui/SColourTable.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/context/SDrawBitmap.h"
 #include "toolkit/gui/context/SDrawDevice.h"
 #include "toolkit/gui/context/SDrawing.h"
@@ -16,12 +17,7 @@ namespace {
 
 using vexa::gui::context::SDrawing;
 
-// Entries of the shared colour table.
-constexpr int kWhite = 0;
-constexpr int kDarkRed = 5;
-constexpr int kGrey = 19;
-constexpr int kBlack = 20;
-constexpr int kSteel = 23;
+using namespace vexa::gui::colour;
 
 int C(int index) {
     return statdata.colours[index];

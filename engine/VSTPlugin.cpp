@@ -7,8 +7,8 @@
 
 #include "host/AEffEditor.h"
 
-VSTPlugin::VSTPlugin(audioMasterCallback audioMaster, int& loadError)
-    : SPlugin(audioMaster, loadError) {
+VSTPlugin::VSTPlugin(audioMasterCallback audioMaster, int& loadError, EditorFactory makeEditor)
+    : SPlugin(audioMaster, loadError, makeEditor) {
     for (int i = 0; i < kNumPrograms; ++i) programs[i].SetDefaults(i);
     std::memset(static_cast<void*>(&outgoing), 0, sizeof outgoing);
     std::memset(static_cast<void*>(outgoingStorage), 0, sizeof outgoingStorage);

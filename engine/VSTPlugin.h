@@ -52,7 +52,8 @@ public:
         kVoiceBuffer,
     };
 
-    VSTPlugin(audioMasterCallback audioMaster, int& loadError);
+    // makeEditor gives the plug-in its editor; with none it has no editor.
+    VSTPlugin(audioMasterCallback audioMaster, int& loadError, EditorFactory makeEditor = nullptr);
 
     // Parameters.
     void setParameter(VstInt32 index, float value) override;

@@ -6,6 +6,7 @@
 
 #include "engine/ParameterScale.h"
 #include "engine/VSTPlugin.h"
+#include "host/value_text.h"
 
 namespace {
 
@@ -30,10 +31,6 @@ const FlagTexts kFlagTexts[VSTPlugin::kNumParameters] = {
 
 bool inRange(VstInt32 index) {
     return index >= 0 && index < VSTPlugin::kNumParameters;
-}
-
-void copyText(char* to, const char* from) {
-    std::memcpy(to, from, std::strlen(from) + 1);
 }
 
 float flagValue(uint8_t flag) {
@@ -139,7 +136,7 @@ float VSTPlugin::getParameter(VstInt32 index) {
 
 void VSTPlugin::getParameterName(VstInt32 index, char* text) {
     if (!text) return;
-    copyText(text, inRange(index) ? kParameterNames[index] : "empty");
+    vst_text::CopyText(text, inRange(index) ? kParameterNames[index] : "empty");
 }
 
 void VSTPlugin::getParameterDisplay(VstInt32 index, char* text) {
@@ -156,7 +153,7 @@ void VSTPlugin::getParameterDisplay(VstInt32 index, char* text) {
         std::snprintf(text, 16, "%i", parameter_scale::ToSteps(value, steps));
         return;
     }
-    copyText(text, value > 0.5f ? kFlagTexts[index].on : kFlagTexts[index].off);
+    vst_text::CopyText(text, value > 0.5f ? kFlagTexts[index].on : kFlagTexts[index].off);
 }
 
 void VSTPlugin::getParameterLabel(VstInt32 index, char* text) {

@@ -4,15 +4,14 @@
 #include "host/SPlugin.h"
 
 #include <cstring>
-#include <new>
 
-#include "editor/SGlobals.h"
-#include "editor/SPluginEditor.h"
 #include "host/AEffEditor.h"
-#include "host/globals.h"
 #include "host/identity.h"
+#include "host/value_text.h"
 #include "toolkit/data/path.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SEventDelivery.h"
+#include "toolkit/gui/SGlobals.h"
 
 namespace {
 
@@ -29,21 +28,17 @@ const char* const kCapabilities[] = {
     "receiveVstTimeInfo",
 };
 
-void copyText(char* to, const char* from) {
-    std::memcpy(to, from, std::strlen(from) + 1);
-}
-
 }  // namespace
 
 const char* HostTypeName(int hostType) {
     return hostType >= 0 && hostType < kHostNameCount ? kHostNames[hostType] : kHostNames[0];
 }
 
-SPlugin::SPlugin(audioMasterCallback audioMaster, int& loadError)
+SPlugin::SPlugin(audioMasterCallback audioMaster, int& loadError, EditorFactory makeEditor)
     : AudioEffectX(audioMaster, 128, 10),
       editorClosed(true),
       suspended(true),
-      pluginEditor(nullptr),
+      hostType(kHostUnknown),
       editorRect{0, 0, 170, 290},
       globals(nullptr),
       effectNameString(nullptr),
@@ -51,8 +46,11 @@ SPlugin::SPlugin(audioMasterCallback audioMaster, int& loadError)
     globals = new SGlobals();
 
     // The editor identifies the host, and may refuse it through loadError.
-    pluginEditor = new (std::nothrow) SPluginEditor(this, globals, loadError);
-    editor = pluginEditor;
+    if (makeEditor) {
+        const MadeEditor made = makeEditor(this, globals, loadError);
+        editor = made.editor;
+        hostType = made.hostType;
+    }
     setFlag(effFlagsHasEditor, editor != nullptr);
 
     isSynth(true);
@@ -72,7 +70,6 @@ SPlugin::~SPlugin() {
     // goes first, while both are still alive.
     delete editor;
     editor = nullptr;
-    pluginEditor = nullptr;
     delete effectNameString;
     delete directoryString;
     delete globals;
@@ -112,19 +109,19 @@ VstIntPtr SPlugin::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, 
 
 bool SPlugin::getEffectName(char* name) {
     if (!name) return false;
-    copyText(name, identity::kProductName);
+    vst_text::CopyText(name, identity::kProductName);
     return true;
 }
 
 bool SPlugin::getProductString(char* text) {
     if (!text) return false;
-    copyText(text, identity::kProductName);
+    vst_text::CopyText(text, identity::kProductName);
     return true;
 }
 
 bool SPlugin::getVendorString(char* text) {
     if (!text) return false;
-    copyText(text, identity::kVendorName);
+    vst_text::CopyText(text, identity::kVendorName);
     return true;
 }
 
@@ -182,7 +179,7 @@ void SPlugin::resume() {
 
 const char* SPlugin::PluginHostName() const {
     // Only the editor knows the host; with no editor there is no name.
-    return pluginEditor ? HostTypeName(pluginEditor->GetHostType()) : "";
+    return editor ? HostTypeName(hostType) : "";
 }
 
 void SPlugin::SetEditorClosed(bool closed) {

@@ -7,11 +7,11 @@
 #include <atomic>
 
 #include "host/AudioEffectX.h"
+#include "host/EditorFactory.h"
 #include "toolkit/data/datastring.h"
 #include "toolkit/threading/SMutex.h"
 
 class SGlobals;
-class SPluginEditor;
 
 // Hosts the editor can tell apart by their product string.
 enum HostType {
@@ -36,8 +36,9 @@ const char* HostTypeName(int hostType);
 
 class SPlugin : public AudioEffectX {
 public:
-    // loadError is handed on to the editor, which may refuse the host.
-    SPlugin(audioMasterCallback audioMaster, int& loadError);
+    // loadError is handed on to the editor factory, which may refuse the
+    // host. With no factory the plug-in has no editor.
+    SPlugin(audioMasterCallback audioMaster, int& loadError, EditorFactory makeEditor);
     ~SPlugin() override;
 
     VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
@@ -74,12 +75,13 @@ public:
     const ERect& EditorRect() const { return editorRect; }
     // The editor's size operations rewrite the rectangle the host reads.
     void SetEditorRect(const ERect& rect) { editorRect = rect; }
-    SPluginEditor* PluginEditor() const { return pluginEditor; }
+    // The host the editor factory identified (a HostType value).
+    int HostType() const { return hostType; }
 
 protected:
     std::atomic<bool> editorClosed;
     bool suspended;
-    SPluginEditor* pluginEditor;
+    int hostType;
     ERect editorRect;
     SGlobals* globals;
     vexa::data::datastring<32, char>* effectNameString;

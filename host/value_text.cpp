@@ -72,4 +72,8 @@ void FormatLong(int32_t value, char* text) {
     std::strcpy(text, buffer);
 }
 
+void CopyText(char* to, const char* from) {
+    std::memcpy(to, from, std::strlen(from) + 1);
+}
+
 }  // namespace vst_text

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Fixed-width texts for numbers, as the effect's value-to-text helpers write
-// them into a host's parameter buffer: at most 8 characters plus the NUL.
+// The texts the effect writes into a host's buffers: fixed-width texts for
+// numbers (at most 8 characters plus the NUL), and whole names.
 #pragma once
 
 #include <cstdint>
@@ -13,5 +13,9 @@ void FormatFloat(float value, char* text);
 
 // printf "%7d" cut to 8 characters, "Huge!" from 100000000 up and below -9999999.
 void FormatLong(int32_t value, char* text);
+
+// Copies `from` with its NUL into a host's buffer, which the caller has
+// checked is not null.
+void CopyText(char* to, const char* from);
 
 }  // namespace vst_text

@@ -16,16 +16,16 @@
 // Before any X header: Xlib defines Status, which the MIDI event names.
 #include "engine/VSTPlugin.h"
 
-#include "editor/SGlobals.h"
 #include "editor/SPluginEditor.h"
 #include "editor/SPluginPanel.h"
-#include "editor/SStaticData.h"
-#include "host/globals.h"
 #include "tests/host/recording_host.h"
 #include "tests/toolkit/support/Recorder.h"
 #include "tests/toolkit/support/ServerView.h"
 #include "tests/toolkit/support/Wait.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SEventDelivery.h"
+#include "toolkit/gui/SGlobals.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/widgets/SButton.h"
 #include "toolkit/gui/widgets/SDial.h"
 #include "toolkit/gui/widgets/SMessageDialog.h"
@@ -76,7 +76,7 @@ void* PtrOf(Window window) {
 template <class Editor>
 struct Rig {
     explicit Rig(audioMasterCallback callback = RecordingHost::callback)
-        : plugin(new VSTPlugin(callback, error)) {
+        : plugin(new VSTPlugin(callback, error, CreatePluginEditor)) {
         editor.reset(new Editor(plugin.get(), &globals, editorError));
     }
     ~Rig() {
@@ -427,7 +427,7 @@ TEST(EditorThroughTheShell, EffCloseWithTheEditorOpenClosesItCleanly) {
     RecordingHost host;
     HostWindow window;
     int error = 0;
-    VSTPlugin* plugin = new VSTPlugin(RecordingHost::callback, error);
+    VSTPlugin* plugin = new VSTPlugin(RecordingHost::callback, error, CreatePluginEditor);
     AEffect* effect = plugin->getAeffect();
     const std::size_t idleBefore = vexa::threading::IdleFunctionCount();
     ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, PtrOf(window.window), 0), 1);
@@ -442,8 +442,8 @@ TEST(EditorThroughTheShell, AudioSideMarksReachTheOpenEditorOnly) {
     RecordingHost host;
     HostWindow window;
     int error = 0;
-    VSTPlugin plugin(RecordingHost::callback, error);
-    SPluginEditor* editor = plugin.PluginEditor();
+    VSTPlugin plugin(RecordingHost::callback, error, CreatePluginEditor);
+    SPluginEditor* editor = static_cast<SPluginEditor*>(plugin.getEditorPointer());
     plugin.setParameter(VSTPlugin::kKillOnLimit, 1.0f);
     EXPECT_FALSE(editor->IsMarked(VSTPlugin::kKillOnLimit));  // closed: nothing posted
 
@@ -496,7 +496,7 @@ class PanelRefresh : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(window.display, nullptr);
-        plugin.reset(new VSTPlugin(RecordingHost::callback, error));
+        plugin.reset(new VSTPlugin(RecordingHost::callback, error, CreatePluginEditor));
         vexa::gui::delivery::Hold hold;
         panel = new CountingPanel(&globals, nullptr, 0, "panel", SPluginEditor::kPanelStyle, 0, 0,
                                   290, 170, static_cast<int>(window.window), false);
@@ -554,10 +554,10 @@ TEST_F(PanelRefresh, CountersAreRedrawnOnlyWhenTheyChange) {
     ASSERT_EQ(plugin->HeldCount(), 7);
 
     const int panels = panel->panels.load();
-    Refresh(SPluginPanel::kCountersCode);
+    Refresh(VSTPlugin::kCountersChanged);
     EXPECT_STREQ(panel->CounterText(), "012 / 007");
     EXPECT_EQ(panel->labels.load(), 1);
-    Refresh(SPluginPanel::kCountersCode);  // unchanged: nothing drawn
+    Refresh(VSTPlugin::kCountersChanged);  // unchanged: nothing drawn
     EXPECT_EQ(panel->labels.load(), 1);
     EXPECT_EQ(panel->panels.load(), panels);
 }

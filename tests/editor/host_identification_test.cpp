@@ -32,9 +32,11 @@ TEST_P(HostIdentification, FromTheProductString) {
     host.product = c.product;
     host.answers[audioMasterGetVendorVersion] = c.vendorVersion;
     int error = 0;
-    std::unique_ptr<VSTPlugin> plugin(new VSTPlugin(RecordingHost::callback, error));
-    ASSERT_NE(plugin->PluginEditor(), nullptr);
-    EXPECT_EQ(plugin->PluginEditor()->GetHostType(), c.hostType);
+    std::unique_ptr<VSTPlugin> plugin(new VSTPlugin(RecordingHost::callback, error, CreatePluginEditor));
+    auto* editor = static_cast<SPluginEditor*>(plugin->getEditorPointer());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetHostType(), c.hostType);
+    EXPECT_EQ(plugin->HostType(), c.hostType);  // the factory tells the shell
     EXPECT_STREQ(plugin->PluginHostName(), c.name);
     EXPECT_EQ(error, c.hostType == kHostUsine ? kLoadHostNotSupported : kLoadOk);
     // Both strings are asked for; the version only for a Cubase.
@@ -68,7 +70,7 @@ TEST(HostRefusal, UsineIsNamedInTheRefusal) {
     RecordingHost host;
     host.product = "Usine";
     int error = 0;
-    std::unique_ptr<VSTPlugin> plugin(new VSTPlugin(RecordingHost::callback, error));
+    std::unique_ptr<VSTPlugin> plugin(new VSTPlugin(RecordingHost::callback, error, CreatePluginEditor));
     ASSERT_EQ(error, kLoadHostNotSupported);
     EXPECT_STREQ(ComposeRefusal(error, plugin->PluginHostName()).Data(),
                  "Failed to load plugin\n(Reason: Host not supported (Usine))");
@@ -76,9 +78,9 @@ TEST(HostRefusal, UsineIsNamedInTheRefusal) {
 
 TEST(HostRefusal, WithoutAHostCallbackTheHostIsUnknown) {
     int error = 0;
-    VSTPlugin plugin(nullptr, error);
+    VSTPlugin plugin(nullptr, error, CreatePluginEditor);
     EXPECT_EQ(error, kLoadOk);
-    EXPECT_EQ(plugin.PluginEditor()->GetHostType(), kHostUnknown);
+    EXPECT_EQ(plugin.HostType(), kHostUnknown);
     EXPECT_EQ(plugin.getAeffect()->flags & effFlagsHasEditor, effFlagsHasEditor);
 }
 

@@ -158,15 +158,16 @@ public:
 
 class EditedPlugin : public VSTPlugin {
 public:
-    explicit EditedPlugin(int& error) : VSTPlugin(quietHost, error) {
-        // Stands in for the plug-in's own editor, which goes first.
-        delete editor;
-        pluginEditor = nullptr;
-        counter = new CountingEditor(this);
-        editor = counter;
+    explicit EditedPlugin(int& error)
+        : VSTPlugin(quietHost, error, MakeEditor), counter(static_cast<CountingEditor*>(editor)) {
         SetEditorClosed(false);
     }
     CountingEditor* counter;
+
+private:
+    static MadeEditor MakeEditor(SPlugin* plugin, SGlobals*, int&) {
+        return {new CountingEditor(plugin), kHostUnknown};
+    }
 };
 
 // A small deterministic generator, so that a failure can be replayed.

@@ -15,7 +15,7 @@
 
 #include "engine/VSTPlugin.h"
 #include "host/AEffEditor.h"
-#include "../host/recording_host.h"
+#include "tests/host/recording_host.h"
 
 // One MIDI message as it crosses the host boundary.
 struct Msg {
@@ -100,12 +100,9 @@ public:
 // The plug-in with that editor attached and open, as the real editor will be.
 class EditedPlugin : public VSTPlugin {
 public:
-    EditedPlugin(audioMasterCallback audioMaster, int& error) : VSTPlugin(audioMaster, error) {
-        // Stands in for the plug-in's own editor, which goes first.
-        delete editor;
-        pluginEditor = nullptr;
-        recorder = new MarkingEditor(this);
-        editor = recorder;  // owned and deleted by the effect
+    EditedPlugin(audioMasterCallback audioMaster, int& error)
+        : VSTPlugin(audioMaster, error, MakeEditor),
+          recorder(static_cast<MarkingEditor*>(editor)) {  // owned and deleted by the effect
         SetEditorClosed(false);
     }
     // Runs between the block's MIDI handling and its flush, where another
@@ -116,6 +113,11 @@ public:
     }
     MarkingEditor* recorder;
     std::function<void()> afterMidiIn;
+
+private:
+    static MadeEditor MakeEditor(SPlugin* plugin, SGlobals*, int&) {
+        return {new MarkingEditor(plugin), kHostUnknown};
+    }
 };
 
 class Rig {

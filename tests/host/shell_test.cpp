@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/SPluginEditor.h"
 #include "engine/VSTPlugin.h"
-#include "host/globals.h"
 #include "recording_host.h"
 #include "tests/toolkit/support/Recorder.h"
+#include "toolkit/globals.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
 
     RecordingHost host;
     int error = 0;
-    VSTPlugin* plugin = new VSTPlugin(RecordingHost::callback, error);
+    VSTPlugin* plugin = new VSTPlugin(RecordingHost::callback, error, CreatePluginEditor);
     AEffect* effect = plugin->getAeffect();
 
     void TearDown() override {

@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "editor/SGlobals.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SDisplay.h"
 #include "toolkit/gui/SEventDelivery.h"
+#include "toolkit/gui/SGlobals.h"
 #include "toolkit/gui/SXErrorScope.h"
-#include "toolkit/gui/widgets/SToolTip.h"
 #include "toolkit/gui/context/SDrawing.h"
 #include "toolkit/gui/context/SInput.h"
+#include "toolkit/gui/widgets/SToolTip.h"
 #include "toolkit/threading/STimer.h"
 #include "toolkit/threading/STimerIdle.h"
 

@@ -46,6 +46,8 @@ struct SKeyBinding {
 
 // Style bits.
 enum SControlStyle {
+    // Kept in the word and read by nothing: a mark its creator may set.
+    kStyleMarked = 0x1,
     kStyleHasChildren = 0x2,
     kStyleOutlineOnHover = 0x4,
     kStyleGrab = 0x8,

@@ -3,10 +3,10 @@
 // tooltips of a control.
 #include <ctime>
 
-#include "editor/SGlobals.h"
 #include "toolkit/gui/SControl.h"
-#include "toolkit/gui/widgets/SToolTip.h"
+#include "toolkit/gui/SGlobals.h"
 #include "toolkit/gui/context/SInput.h"
+#include "toolkit/gui/widgets/SToolTip.h"
 #include "toolkit/threading/SMutex.h"
 #include "toolkit/threading/STimer.h"
 #include "toolkit/threading/STimerIdle.h"

@@ -10,10 +10,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
-#include "editor/SGlobals.h"
-#include "editor/SStaticData.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SControl.h"
+#include "toolkit/gui/SColourTable.h"
+#include "toolkit/gui/SGlobals.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/context/SDrawing.h"
 
 namespace vexa {
@@ -21,9 +22,8 @@ namespace gui {
 
 namespace {
 
-// The shared colour table's entries that the default painting uses.
-constexpr int kBlack = 20;
-constexpr int kBlue = 10;
+using colour::kBlack;
+using colour::kBlue;
 
 // The shared pen of a table colour, found or added once.
 context::SDrawPen* SharedPen(int index) {

@@ -7,7 +7,7 @@
 
 #include <X11/cursorfont.h>
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/context/SDrawBitmap.h"
 
 namespace vexa {

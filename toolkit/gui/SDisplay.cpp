@@ -11,7 +11,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SControl.h"
 #include "toolkit/system/SSystemData.h"
 

@@ -14,10 +14,10 @@
 #include <condition_variable>
 #include <vector>
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SControl.h"
-#include "toolkit/threading/SThread.h"
 #include "toolkit/threading/Immortal.h"
+#include "toolkit/threading/SThread.h"
 
 namespace vexa {
 namespace gui {

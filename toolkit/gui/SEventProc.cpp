@@ -6,17 +6,17 @@
 #include <cstdint>
 #include <cstring>
 
-#include "editor/SGlobals.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SControl.h"
 #include "toolkit/gui/SCursor.h"
 #include "toolkit/gui/SDisplay.h"
 #include "toolkit/gui/SEventDelivery.h"
+#include "toolkit/gui/SGlobals.h"
 #include "toolkit/gui/SKeyTable.h"
 #include "toolkit/gui/SToolTipPlacement.h"
 #include "toolkit/gui/SXErrorScope.h"
-#include "toolkit/gui/widgets/SToolTip.h"
 #include "toolkit/gui/context/SInput.h"
+#include "toolkit/gui/widgets/SToolTip.h"
 
 namespace vexa {
 namespace gui {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SEventDelivery.h"
 #include "toolkit/gui/context/SInput.h"
 

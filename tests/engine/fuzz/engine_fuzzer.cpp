@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/SPluginEditor.h"
 #include "engine/VSTPlugin.h"
 #include "engine/VSTPluginProgramBank.h"
 
@@ -131,7 +132,7 @@ class Session {
 public:
     explicit Session(FuzzedDataProvider& input) : in(input) {
         int error = 0;
-        plugin = new VSTPlugin(HostCallback, error);
+        plugin = new VSTPlugin(HostCallback, error, CreatePluginEditor);
         effect = plugin->getAeffect();
         Check(error == 0, "the plug-in refused to load");
     }

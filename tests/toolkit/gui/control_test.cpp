@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "host/globals.h"
 #include "tests/toolkit/support/Recorder.h"
 #include "tests/toolkit/support/Wait.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SControl.h"
 #include "toolkit/gui/context/SInput.h"
 

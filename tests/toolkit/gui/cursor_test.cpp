@@ -8,12 +8,12 @@
 
 #include <memory>
 
-#include "editor/SGlobals.h"
-#include "host/globals.h"
 #include "tests/toolkit/support/Input.h"
 #include "tests/toolkit/support/Recorder.h"
 #include "tests/toolkit/support/Wait.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SCursor.h"
+#include "toolkit/gui/SGlobals.h"
 #include "toolkit/gui/context/SDrawBitmap.h"
 
 namespace vexa {

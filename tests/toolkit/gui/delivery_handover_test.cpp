@@ -19,8 +19,8 @@
 #include <mutex>
 #include <thread>
 
-#include "host/globals.h"
 #include "tests/toolkit/support/Wait.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SControl.h"
 #include "toolkit/gui/SEventDelivery.h"
 

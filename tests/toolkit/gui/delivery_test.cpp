@@ -9,10 +9,10 @@
 #include <memory>
 #include <thread>
 
-#include "host/globals.h"
 #include "tests/toolkit/support/Input.h"
 #include "tests/toolkit/support/Recorder.h"
 #include "tests/toolkit/support/Wait.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SEventDelivery.h"
 #include "toolkit/gui/context/SInput.h"
 

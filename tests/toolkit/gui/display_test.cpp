@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/globals.h"
 #include "tests/toolkit/support/Print.h"
 #include "tests/toolkit/support/XServer.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SControl.h"
 #include "toolkit/gui/SDisplay.h"
 

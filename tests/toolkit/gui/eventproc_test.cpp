@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "host/globals.h"
 #include "tests/toolkit/support/Input.h"
 #include "tests/toolkit/support/Recorder.h"
 #include "tests/toolkit/support/Wait.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SEventDelivery.h"
-#include "toolkit/gui/widgets/SToolTip.h"
 #include "toolkit/gui/context/SInput.h"
+#include "toolkit/gui/widgets/SToolTip.h"
 
 namespace vexa {
 namespace gui {

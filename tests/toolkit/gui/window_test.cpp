@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/globals.h"
 #include "tests/toolkit/support/Recorder.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SEventDelivery.h"
 #include "toolkit/gui/SWindow.h"
 

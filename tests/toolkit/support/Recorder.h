@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SWindow.h"
 #include "toolkit/gui/context/SInput.h"
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 
 namespace testsupport {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/globals.h"
 #include "tests/toolkit/support/XServer.h"
 #include "tests/toolkit/system/ProcTree.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SDisplay.h"
 #include "toolkit/system/SSystemData.h"
 

@@ -8,9 +8,9 @@
 #include <atomic>
 #include <thread>
 
-#include "editor/SGlobals.h"
 #include "tests/toolkit/support/Wait.h"
 #include "toolkit/gui/SControl.h"
+#include "toolkit/gui/SGlobals.h"
 #include "toolkit/threading/STimerIdle.h"
 
 namespace vexa {

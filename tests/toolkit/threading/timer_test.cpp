@@ -9,11 +9,11 @@
 #include <mutex>
 #include <vector>
 
-#include "editor/SGlobals.h"
 #include "tests/toolkit/support/Wait.h"
 #include "toolkit/gui/SControl.h"
-#include "toolkit/threading/STimer.h"
+#include "toolkit/gui/SGlobals.h"
 #include "toolkit/threading/SThread.h"
+#include "toolkit/threading/STimer.h"
 
 namespace vexa {
 namespace threading {

@@ -5,7 +5,7 @@
 
 #include <X11/Xlib.h>
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 
 namespace vexa {
 namespace gui {

@@ -6,7 +6,7 @@
 
 #include <X11/xpm.h>
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 
 namespace vexa {
 namespace gui {

@@ -3,7 +3,7 @@
 // and setting a pen, brush or font on a device's GC.
 #include "toolkit/gui/context/SDrawDevice.h"
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/context/SDrawBitmap.h"
 #include "toolkit/gui/context/SDrawBrush.h"
 #include "toolkit/gui/context/SDrawFont.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SControl.h"
 #include "toolkit/gui/SXErrorScope.h"
 #include "toolkit/gui/context/SFontNames.h"

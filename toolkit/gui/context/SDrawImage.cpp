@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 
 namespace vexa {
 namespace gui {

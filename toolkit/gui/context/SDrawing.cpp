@@ -5,9 +5,9 @@
 // SDrawing*.cpp files.
 #include "toolkit/gui/context/SDrawing.h"
 
-#include "editor/SStaticData.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SControl.h"
+#include "toolkit/gui/SStaticData.h"
 
 namespace vexa {
 namespace gui {

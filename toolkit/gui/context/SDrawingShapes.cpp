@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/context/SDrawing.h"
 
 namespace vexa {

@@ -2,7 +2,7 @@
 // Text at a point, aligned in a box, and measured.
 #include <cstring>
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/context/SDrawing.h"
 
 namespace vexa {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/context/SDrawing.h"
 #include "toolkit/gui/context/STextTurn.h"
 

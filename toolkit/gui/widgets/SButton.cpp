@@ -6,7 +6,7 @@
 
 #include <X11/Xlib.h>
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/context/SColour.h"
 #include "toolkit/gui/context/SDrawing.h"
 #include "toolkit/gui/context/SInput.h"

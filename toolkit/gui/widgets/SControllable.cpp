@@ -4,7 +4,7 @@
 // range, and the pointer handling in the handle zone.
 #include "toolkit/gui/widgets/SControllable.h"
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/context/SColour.h"
 #include "toolkit/gui/context/SDrawBitmap.h"
 #include "toolkit/gui/context/SDrawDevice.h"

@@ -4,8 +4,8 @@
 // input, stepped or not.
 #include "toolkit/gui/widgets/SDial.h"
 
-#include "editor/SStaticData.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/context/SDrawBitmap.h"
 #include "toolkit/gui/context/SDrawDevice.h"
 #include "toolkit/gui/context/SDrawing.h"

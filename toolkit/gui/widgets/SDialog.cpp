@@ -4,11 +4,12 @@
 // dialog to close.
 #include "toolkit/gui/widgets/SDialog.h"
 
-#include "editor/SGlobals.h"
-#include "editor/SStaticData.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SCursor.h"
+#include "toolkit/gui/SColourTable.h"
 #include "toolkit/gui/SEventDelivery.h"
+#include "toolkit/gui/SGlobals.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/context/SDrawFont.h"
 
 namespace vexa {
@@ -42,8 +43,8 @@ SDialog::SDialog(int width, int height) : ownGlobals(new SGlobals) {
     ownGlobals->cursor = cursor;
 
     titleFont = new context::SDrawFont(10, true, false, false, nullptr);
-    SetColours(Colour(kSlate), Colour(kSlate), Colour(kBlack), Colour(kOrange), Colour(kWhite),
-               Colour(kWhite), Colour(kWhite));
+    SetColours(Colour(colour::kSlate), Colour(colour::kSlate), Colour(colour::kBlack), Colour(colour::kOrange), Colour(colour::kWhite),
+               Colour(colour::kWhite), Colour(colour::kWhite));
 }
 
 SDialog::~SDialog() {

@@ -48,16 +48,7 @@ public:
     SCursor* cursor = nullptr;
 
 protected:
-    // Entries of the shared colour table that dialogs paint with.
-    enum TableColour {
-        kWhite = 0,
-        kOrange = 2,
-        kGrey = 19,
-        kBlack = 20,
-        kSteel = 23,
-        kSlate = 24,
-        kCharcoal = 26,
-    };
+    // The shared colour table's pixel for an entry of SColourTable.h.
     static int Colour(int index);
 
     // The events of the dialog, from ShowModal until it ends.

@@ -3,8 +3,8 @@
 // rectangles and text labels, each moved by its offset.
 #include "toolkit/gui/widgets/SDrawObject.h"
 
-#include "editor/SStaticData.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/context/SDrawing.h"
 
 namespace vexa {

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <utility>
 
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SDisplay.h"
 #include "toolkit/gui/SEventDelivery.h"
 #include "toolkit/gui/widgets/SMessageDialog.h"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "editor/SStaticData.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/context/SDrawing.h"
 
 namespace vexa {

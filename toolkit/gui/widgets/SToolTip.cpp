@@ -6,9 +6,10 @@
 
 #include <algorithm>
 
-#include "editor/SGlobals.h"
-#include "editor/SStaticData.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
+#include "toolkit/gui/SColourTable.h"
+#include "toolkit/gui/SGlobals.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/SWindow.h"
 #include "toolkit/gui/context/SColour.h"
 #include "toolkit/gui/context/SDrawing.h"
@@ -19,10 +20,9 @@ namespace gui {
 
 namespace {
 
-// Entries of the shared colour table.
-constexpr int kRed = 4;
-constexpr int kBlue = 10;
-constexpr int kBlack = 20;
+using colour::kBlack;
+using colour::kBlue;
+using colour::kRed;
 
 constexpr int kCornerRadius = 7;
 // The window is the content box plus this much on each axis.

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/SGlobals.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SControl.h"
+#include "toolkit/gui/SGlobals.h"
 #include "toolkit/gui/context/SDrawing.h"
 
 namespace testsupport {

@@ -7,8 +7,8 @@
 
 #include <set>
 
-#include "host/globals.h"
 #include "tests/toolkit/support/XServer.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/context/SColour.h"
 
 namespace vexa {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "Canvas.h"
-#include "editor/SStaticData.h"
+#include "toolkit/gui/SStaticData.h"
 
 namespace vexa {
 namespace gui {

@@ -3,10 +3,10 @@
 // once its colours are known, repaints add none.
 #include <gtest/gtest.h>
 
-#include "editor/SGlobals.h"
-#include "editor/SStaticData.h"
 #include "tests/toolkit/support/Recorder.h"
 #include "toolkit/gui/SControl.h"
+#include "toolkit/gui/SGlobals.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/context/SDrawing.h"
 
 namespace vexa {

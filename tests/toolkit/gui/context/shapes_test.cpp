@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Canvas.h"
-#include "editor/SStaticData.h"
+#include "toolkit/gui/SStaticData.h"
 
 namespace vexa {
 namespace gui {

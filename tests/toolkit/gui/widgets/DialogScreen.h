@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/globals.h"
 #include "tests/toolkit/support/ServerView.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/widgets/SButton.h"
 #include "toolkit/gui/widgets/SLabel.h"
 #include "toolkit/gui/widgets/SMessageDialog.h"

@@ -12,12 +12,12 @@
 
 #include <vector>
 
-#include "editor/SGlobals.h"
-#include "host/globals.h"
 #include "tests/toolkit/support/Input.h"
 #include "tests/toolkit/support/Recorder.h"
 #include "tests/toolkit/support/Wait.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SEventDelivery.h"
+#include "toolkit/gui/SGlobals.h"
 #include "toolkit/gui/context/SColour.h"
 #include "toolkit/gui/context/SDrawFont.h"
 #include "toolkit/gui/context/SInput.h"

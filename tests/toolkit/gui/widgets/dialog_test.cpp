@@ -14,9 +14,9 @@
 
 #include "DialogScreen.h"
 #include "WidgetScreen.h"
-#include "editor/SGlobals.h"
 #include "toolkit/gui/SCursor.h"
 #include "toolkit/gui/SDisplay.h"
+#include "toolkit/gui/SGlobals.h"
 #include "toolkit/gui/widgets/SInfo.h"
 #include "toolkit/system/SSystemData.h"
 

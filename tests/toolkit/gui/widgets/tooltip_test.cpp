@@ -13,14 +13,14 @@
 #include <memory>
 #include <vector>
 
-#include "editor/SGlobals.h"
-#include "editor/SStaticData.h"
-#include "host/globals.h"
 #include "tests/toolkit/gui/context/Canvas.h"
 #include "tests/toolkit/support/Input.h"
 #include "tests/toolkit/support/Recorder.h"
 #include "tests/toolkit/support/Wait.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SEventDelivery.h"
+#include "toolkit/gui/SGlobals.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/SWindow.h"
 #include "toolkit/gui/context/SColour.h"
 #include "toolkit/gui/context/SDrawing.h"

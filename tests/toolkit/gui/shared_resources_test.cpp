@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "editor/SStaticData.h"
-#include "host/globals.h"
+#include "toolkit/globals.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/context/SColour.h"
 
 namespace {

@@ -4,7 +4,8 @@
 // keeps until the plug-in is unloaded. The one instance is `statdata`.
 #pragma once
 
-#include "editor/SColourRing.h"
+#include "toolkit/gui/SColourRing.h"
+#include "toolkit/gui/SColourTable.h"
 #include "toolkit/gui/context/SDrawLists.h"
 
 class SStaticData {
@@ -24,5 +25,6 @@ public:
     vexa::gui::context::SPenListOwned pens;
     vexa::gui::context::SBrushListOwned brushes;
     vexa::gui::context::SFontListOwned fonts;
-    vexa::gui::SColourRing<29> colours;
+    // Indexed by the names in SColourTable.h.
+    vexa::gui::SColourRing<vexa::gui::colour::kCount> colours;
 };

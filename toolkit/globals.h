@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Process-wide state shared by every instance in one loaded copy of the
-// plug-in: our own X connection, the host's display, the system record and
+// toolkit: our own X connection, the host's display, the system record and
 // the shared GUI data. Built when the shared object loads, released when it
 // unloads, in the order the definitions in globals.cpp give.
 #pragma once
 
-#include <X11/Xlib.h>
+#include <cstdint>
 
-#include "host/vst/aeffect.h"
+#include <X11/Xlib.h>
 
 class SStaticData;
 namespace vexa {
@@ -32,4 +32,4 @@ inline Display* CurrentDisplay() {
 // its Display* there, and the first one becomes `dp`. In the 64-bit build the
 // host's connection is never adopted: every window lives on our own
 // connection, which our own event delivery serves.
-void AdoptHostDisplay(VstIntPtr value);
+void AdoptHostDisplay(intptr_t value);

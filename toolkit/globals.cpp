@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The definitions of the process-wide state, in the order they must be built and torn down: our own
 // X connection first, then the system record, then the shared GUI data with its colour table.
-#include "host/globals.h"
+#include "toolkit/globals.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "editor/SStaticData.h"
+#include "toolkit/gui/SStaticData.h"
 #include "toolkit/system/SSystemData.h"
 
 // The definitions below are initialised top to bottom when the shared object
@@ -63,7 +63,7 @@ const bool coloursAdded = [] {
 }();
 }  // namespace
 
-void AdoptHostDisplay(VstIntPtr value) {
+void AdoptHostDisplay(intptr_t value) {
 #if defined(__i386__)
     if (!dp) dp = reinterpret_cast<Display*>(value);
 #else

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Seeding and stepping the subtract-with-borrow generator that makes editor window names unique.
-#include "editor/SRandomMarsaglia.h"
+#include "toolkit/math/random/SRandomMarsaglia.h"
 
 namespace vexa {
 namespace math {

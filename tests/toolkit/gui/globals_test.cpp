@@ -4,7 +4,7 @@
 // and split the plug-in file's path into name and directory.
 #include <gtest/gtest.h>
 
-#include "editor/SGlobals.h"
+#include "toolkit/gui/SGlobals.h"
 
 namespace {
 

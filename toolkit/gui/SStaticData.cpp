@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The 29 interface colours loaded into the shared GUI data, and the brush lookup by colour.
-#include "editor/SStaticData.h"
+#include "toolkit/gui/SStaticData.h"
 
+#include "toolkit/gui/SColourTable.h"
 #include "toolkit/gui/context/SColour.h"
 
 void SStaticData::AddColours() {
-    static const unsigned char table[29][3] = {
+    // In the order of the names in SColourTable.h.
+    static const unsigned char table[vexa::gui::colour::kCount][3] = {
         {255, 255, 255}, {255, 255, 0}, {255, 128, 0},   {128, 64, 0},    {255, 0, 0},
         {100, 0, 0},     {64, 0, 0},    {255, 0, 255},   {128, 0, 255},   {172, 128, 255},
         {0, 0, 255},     {0, 128, 255}, {0, 255, 255},   {0, 255, 0},     {0, 128, 0},

@@ -2,7 +2,7 @@
 // Seeding the window-name generator of one instance's shared record from the time-stamp counter,
 // stirred so that every bit of the seed reaches the names, and splitting the plug-in file's path
 // into effect name and directory.
-#include "editor/SGlobals.h"
+#include "toolkit/gui/SGlobals.h"
 
 #include <x86intrin.h>
 

@@ -11,8 +11,8 @@
 
 #include <X11/Xlib.h>
 
-#include "editor/SRandomMarsaglia.h"
 #include "toolkit/data/datastring.h"
+#include "toolkit/math/random/SRandomMarsaglia.h"
 #include "toolkit/threading/SMutex.h"
 
 namespace vexa {

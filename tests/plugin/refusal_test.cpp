@@ -8,14 +8,15 @@
 #include <ostream>
 #include <string>
 
+#include "editor/SPluginEditor.h"
 #include "engine/VSTPlugin.h"
-#include "host/globals.h"
 #include "host/identity.h"
-#include "host/refusal.h"
+#include "plugin/instantiate.h"
 #include "tests/toolkit/support/Input.h"
 #include "tests/toolkit/support/ServerView.h"
 #include "tests/toolkit/support/Wait.h"
 #include "tests/toolkit/system/ProcTree.h"
+#include "toolkit/globals.h"
 #include "toolkit/gui/SEventDelivery.h"
 #include "toolkit/gui/widgets/SButton.h"
 #include "toolkit/gui/widgets/SInfo.h"
@@ -79,7 +80,7 @@ SPlugin* RefusesSilently(audioMasterCallback, int& loadError) {
 
 SPlugin* RealPlugin(audioMasterCallback audioMaster, int& loadError) {
     ++factoryCalls;
-    return new VSTPlugin(audioMaster, loadError);
+    return new VSTPlugin(audioMaster, loadError, CreatePluginEditor);
 }
 
 struct Machine {
