@@ -520,6 +520,5 @@ long SControl::getProperty(Window w, Atom atom) {
     return result;
 }
 
-
 }  // namespace gui
 }  // namespace vexa

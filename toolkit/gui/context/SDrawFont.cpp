@@ -6,7 +6,6 @@
 #include <string>
 
 #include "toolkit/globals.h"
-#include "toolkit/gui/SControl.h"
 #include "toolkit/gui/SXErrorScope.h"
 #include "toolkit/gui/context/SFontNames.h"
 
