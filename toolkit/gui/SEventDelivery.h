@@ -99,8 +99,8 @@ struct Snapshot {
     // Delivery threads that own the connection (poll or dispatch).
     int readers;
     // The delivery thread stands aside: until a modal loop or a host pump
-    // ends (untilEnd), or else until the host's idle calls have stopped for
-    // the hand-over delay.
+    // ends (parkedUntilEnd), or else until the host's idle calls have
+    // stopped for the hand-over delay.
     bool parked;
     bool parkedUntilEnd;
     // The host's thread is dispatching in PumpFromHostIdle.
