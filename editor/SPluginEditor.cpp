@@ -18,6 +18,7 @@
 #include "toolkit/gui/SCursor.h"
 #include "toolkit/gui/SEventDelivery.h"
 #include "toolkit/gui/SGlobals.h"
+#include "toolkit/gui/SXErrorScope.h"
 #include "toolkit/gui/widgets/SMessageDialog.h"
 
 namespace {
@@ -38,44 +39,18 @@ const KnownHost kKnownHosts[] = {
 // Cubase and Nuendo from version 4 on report a vendor version above this.
 constexpr VstInt32 kLastCubase3Version = 8199;
 
-// While the editor closes, the host may already have destroyed its window
-// (and with it our panel's window). The errors that follows must not reach
-// the process-wide handler, which by default ends the host: they are waited
-// for here, under the toolkit's handler, which only reports them.
-class XErrorTrap {
-public:
-    explicit XErrorTrap(Display* display) : display(display) {
-        if (display) previous = XSetErrorHandler(vexa::gui::SControl::errorHandler);
-    }
-    ~XErrorTrap() {
-        if (!display) return;
-        XSync(display, False);
-        XSetErrorHandler(previous);
-    }
-    XErrorTrap(const XErrorTrap&) = delete;
-    XErrorTrap& operator=(const XErrorTrap&) = delete;
-
-private:
-    Display* display;
-    XErrorHandler previous = nullptr;
-};
-
 static_assert(std::is_same<Window, SPluginEditor::XWindow>::value, "X window ids");
 
-int IgnoreXError(Display*, XErrorEvent*) {
-    return 0;
-}
-
 // Asks the server quietly: a window that is gone is an answer here, not an
-// error to report.
+// error to report. The answers to earlier requests are collected first, so
+// that their failures are reported as usual.
 bool WindowExists(Display* display, Window window) {
     if (!display || !window) return false;
     XSync(display, False);
-    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    vexa::gui::SXErrorScope quiet(display, vexa::gui::SXErrorScope::kQuiet);
     XWindowAttributes attributes;
     const bool exists = XGetWindowAttributes(display, window, &attributes) != 0;
     XSync(display, False);
-    XSetErrorHandler(previous);
     return exists;
 }
 
@@ -222,12 +197,14 @@ void SPluginEditor::close() {
     // so nothing refreshes the panel while it leaves the host's window.
     panel->DestroyIdleTimer();
     {
-        // Under the dispatch lock: the delivery thread, which also swaps the
-        // process-wide X error handler while it dispatches, stays out until
-        // the failures of requests on dead windows have been collected.
-        Hold hold;
+        // The host may already have destroyed its window, and with it our
+        // panel's. The errors that follow must not reach Xlib's default
+        // handler, which ends the host: they are waited for at the end of
+        // this block, while the scope keeps the toolkit's handler installed,
+        // and under the dispatch lock, so that the delivery thread stays out
+        // until they have been collected.
         Display* display = CurrentDisplay();
-        XErrorTrap trap(display);
+        vexa::gui::SXErrorScope scope(display);
         if (!WindowExists(display, panel->window)) {
             // The host destroyed its window first, and ours inside it: the
             // panel is rebuilt at the next open. (The container outlives it,
@@ -242,6 +219,7 @@ void SPluginEditor::close() {
         globals->cursor = nullptr;
         delete cursor;
         cursor = nullptr;
+        if (display) XSync(display, False);
     }
     vexa::gui::delivery::Nudge();
 }

@@ -12,6 +12,7 @@
 #include "toolkit/gui/SDisplay.h"
 #include "toolkit/gui/SEventDelivery.h"
 #include "toolkit/gui/SGlobals.h"
+#include "toolkit/gui/SXErrorScope.h"
 #include "toolkit/gui/context/SDrawing.h"
 #include "toolkit/gui/context/SInput.h"
 #include "toolkit/gui/widgets/SToolTip.h"
@@ -22,7 +23,6 @@ namespace vexa {
 namespace gui {
 
 std::atomic<SControl*> SControl::capture{nullptr};
-std::atomic<bool> SControl::xerror{false};
 Atom wm_change = 0;
 
 SControl::SControl() = default;
@@ -252,11 +252,9 @@ bool SControl::DestroyWindow() {
         // own request reaches the server. That error must not reach the
         // process-wide handler, which by default ends the process: it is
         // waited for here, under our handler, which reports it.
-        xerror = false;
-        XErrorHandler previous = XSetErrorHandler(errorHandler);
+        SXErrorScope scope(display);
         XDestroyWindow(display, window);
         XSync(display, False);
-        XSetErrorHandler(previous);
     }
     window = 0;
     return true;
@@ -506,41 +504,21 @@ void SControl::MouseReleaseCapture() {
 long SControl::getProperty(Window w, Atom atom) {
     Display* display = CurrentDisplay();
     if (!w || !display) return 0;
-    xerror = false;
-    XErrorHandler previous = XSetErrorHandler(errorHandler);
+    // The property is read in one round trip, whose failure is known when it
+    // returns.
+    SXErrorScope scope(display);
     Atom type = None;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* value = nullptr;
     int status = XGetWindowProperty(display, w, atom, 0, 1, False, AnyPropertyType, &type, &format,
                                     &items, &after, &value);
-    XSetErrorHandler(previous);
     long result = 0;
-    if (status == Success && !xerror && items == 1 && value && format == 32)
+    if (status == Success && !scope.Failed() && items == 1 && value && format == 32)
         result = *reinterpret_cast<long*>(value);
     if (value) XFree(value);
     return result;
 }
-
-int SControl::errorHandler(Display* display, XErrorEvent* error) {
-    char text[1024];
-    XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "XError Message: %s\n", text);
-    if (error->request_code < 128) {
-        char number[32];
-        std::snprintf(number, sizeof number, "%d", error->request_code);
-        char request[1024];
-        XGetErrorDatabaseText(display, "XRequest", number, "", request, sizeof request);
-        std::fprintf(stderr, "XError Message: (%s)\n", request);
-        std::fprintf(stderr, "XError Message: Request=%i\n", error->request_code);
-        std::fprintf(stderr, "XError Message: Serial=%i\n", static_cast<int>(error->serial));
-        std::fprintf(stderr, "XError Message: Minor=%i\n", error->minor_code);
-        std::fprintf(stderr, "XError Message: XID=%i\n", static_cast<int>(error->resourceid));
-    }
-    xerror = true;
-    return 0;
-}
-
 
 }  // namespace gui
 }  // namespace vexa

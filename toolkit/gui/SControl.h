@@ -251,14 +251,11 @@ public:
 
     // One 32-bit item of a window property, 0 when missing or on an error.
     static long getProperty(Window window, Atom atom);
-    static int errorHandler(Display* display, XErrorEvent* error);
     // Dispatches one X event of a toolkit window; returns 1 when consumed.
     static int eventProc(XEvent* e);
 
     // The control that holds the pointer grab, if any.
     static std::atomic<SControl*> capture;
-    // Set by errorHandler.
-    static std::atomic<bool> xerror;
 
     SGlobals* globals = nullptr;
     SControl* parent = nullptr;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <vector>
@@ -50,10 +51,16 @@ struct State {
     // for a moment two while a stopping thread ends beside its successor.
     int readers = 0;
     bool hostPumping = false;
+    // The thread stands aside (only observed, by Observe).
+    bool parked = false;
     // The parked thread waits for a modal loop or a host pump to end, with
     // no deadline; only then does the end of a pump need to wake it.
     bool parkedIndefinitely = false;
     int modal = 0;
+    // BeginModal calls waiting for the connection (only observed).
+    int modalWaiting = 0;
+    // Calls of Wake (only observed).
+    std::atomic<unsigned long> wakes{0};
     Clock::time_point lastHostIdle{};
     bool hostIdleSeen = false;
     // Written to make the thread leave its poll; closed at unload.
@@ -80,6 +87,7 @@ bool MustPark(State& s) {
 }
 
 void Wake(State& s) {
+    s.wakes.fetch_add(1, std::memory_order_relaxed);
     const char byte = 1;
     if (s.wake[1] >= 0 && write(s.wake[1], &byte, 1) < 0) {
         // The pipe is full: the thread has wake-ups enough waiting.
@@ -155,6 +163,7 @@ void* Deliver(void* raw) {
             while (MustPark(s) && !threading::SThread::StopRequested()) {
                 if (reading) --s.readers;
                 reading = false;
+                s.parked = true;
                 s.changed.notify_all();
                 // A modal loop or a host pump notifies when it ends; a host
                 // that stops calling effEditIdle is noticed at the deadline.
@@ -165,6 +174,7 @@ void* Deliver(void* raw) {
                     s.changed.wait_until(lock, s.lastHostIdle + kHandover);
                 s.parkedIndefinitely = false;
             }
+            s.parked = false;
             if (threading::SThread::StopRequested()) break;
             if (!reading) ++s.readers;
             reading = true;
@@ -219,11 +229,6 @@ __attribute__((destructor)) void CloseAtUnload() {
         if (fd >= 0) close(fd);
         fd = -1;
     }
-    // Code that swaps the handler without the hold, racing a hold on another
-    // thread, can leave ours installed; the process must not keep a pointer
-    // into code that is going away.
-    XErrorHandler current = XSetErrorHandler(nullptr);
-    if (current != SControl::errorHandler) XSetErrorHandler(current);
     std::lock_guard<std::mutex> lock(s.windowsLock);
     std::vector<Listed>().swap(s.windows);
 }
@@ -232,12 +237,6 @@ __attribute__((destructor)) void CloseAtUnload() {
 
 std::recursive_mutex& DispatchLock() {
     return threading::Immortal<std::recursive_mutex>();
-}
-
-Hold::Hold() : lock(DispatchLock()), previous(XSetErrorHandler(SControl::errorHandler)) {}
-
-Hold::~Hold() {
-    XSetErrorHandler(previous);
 }
 
 void WindowAdded(Display* display, Window window) {
@@ -327,8 +326,11 @@ void BeginModal() {
     // A modal loop started from inside a dispatch on the delivery thread
     // cannot wait for that thread to park: it is that thread.
     // Likewise one started from a dispatch of the host's pump.
-    if (!onDeliveryThread && !onPumpingThread)
+    if (!onDeliveryThread && !onPumpingThread) {
+        ++s.modalWaiting;
         s.changed.wait(lock, [&] { return s.readers == 0 && !s.hostPumping; });
+        --s.modalWaiting;
+    }
 }
 
 void EndModal() {
@@ -370,6 +372,20 @@ bool ThreadReading() {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.readers > 0;
+}
+
+Snapshot Observe() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Snapshot now;
+    now.readers = s.readers;
+    now.parked = s.parked;
+    now.parkedUntilEnd = s.parkedIndefinitely;
+    now.hostPumping = s.hostPumping;
+    now.modal = s.modal;
+    now.modalWaiting = s.modalWaiting;
+    now.wakes = s.wakes.load(std::memory_order_relaxed);
+    return now;
 }
 
 }  // namespace delivery

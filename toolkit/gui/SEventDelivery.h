@@ -24,6 +24,8 @@
 
 #include <mutex>
 
+#include "toolkit/gui/SXErrorScope.h"
+
 namespace vexa {
 namespace gui {
 namespace delivery {
@@ -35,21 +37,19 @@ std::recursive_mutex& DispatchLock();
 // editor while the delivery thread serves it), and by every reader of our
 // connection around each event it reads and dispatches.
 //
-// It also installs the toolkit's X error handler for as long as it is held.
-// A host may destroy its window, and our windows inside it, at any time; the
-// errors of requests on those windows reach whichever thread reads the
-// connection next, and Xlib's default handler would end the process. The
-// handler is process-wide, so it is only ever swapped under this lock.
+// It is an X error scope without a display (SXErrorScope.h): the toolkit's
+// X error handler is installed for as long as it is held, since the errors of
+// requests on windows a host has destroyed reach whichever thread reads the
+// connection next. The handler is process-wide, so it is only ever swapped
+// under this lock.
 class Hold {
 public:
-    Hold();
-    ~Hold();
+    Hold() = default;
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
 
 private:
-    std::lock_guard<std::recursive_mutex> lock;
-    XErrorHandler previous;
+    SXErrorScope scope;
 };
 
 // Keeps the list of live toolkit windows. eventProc dispatches nothing to a
@@ -92,6 +92,27 @@ bool NextEvent(Display* display, XEvent& e, const bool& keepWaiting);
 // Whether the delivery thread runs; whether it is currently reading.
 bool ThreadRunning();
 bool ThreadReading();
+
+// The hand-over at one moment, read in one piece; for tests and diagnostics,
+// changing nothing.
+struct Snapshot {
+    // Delivery threads that own the connection (poll or dispatch).
+    int readers;
+    // The delivery thread stands aside: until a modal loop or a host pump
+    // ends (parkedUntilEnd), or else until the host's idle calls have
+    // stopped for the hand-over delay.
+    bool parked;
+    bool parkedUntilEnd;
+    // The host's thread is dispatching in PumpFromHostIdle.
+    bool hostPumping;
+    // Modal loops begun and not ended, and how many of their BeginModal
+    // calls still wait for the delivery thread or a pump to let go.
+    int modal;
+    int modalWaiting;
+    // Wake-ups sent to whoever waits on the connection, so far.
+    unsigned long wakes;
+};
+Snapshot Observe();
 
 }  // namespace delivery
 }  // namespace gui

@@ -14,6 +14,7 @@
 #include "toolkit/gui/SGlobals.h"
 #include "toolkit/gui/SKeyTable.h"
 #include "toolkit/gui/SToolTipPlacement.h"
+#include "toolkit/gui/SXErrorScope.h"
 #include "toolkit/gui/context/SInput.h"
 #include "toolkit/gui/widgets/SToolTip.h"
 
@@ -35,17 +36,15 @@ SControl* ControlOf(Display* display, Window window) {
 #else
     const long wanted = 2;
 #endif
-    SControl::xerror = false;
-    XErrorHandler previous = XSetErrorHandler(SControl::errorHandler);
+    SXErrorScope scope(display);
     Atom type = None;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* value = nullptr;
     int status = XGetWindowProperty(display, window, vizadev, 0, wanted, False, AnyPropertyType,
                                     &type, &format, &items, &after, &value);
-    XSetErrorHandler(previous);
     std::uintptr_t address = 0;
-    if (status == Success && !SControl::xerror && value && format == 32 &&
+    if (status == Success && !scope.Failed() && value && format == 32 &&
         items == static_cast<unsigned long>(wanted) && after == 0) {
         const long* words = reinterpret_cast<const long*>(value);
 #if defined(__i386__)

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "toolkit/globals.h"
-#include "toolkit/gui/SControl.h"
+#include "toolkit/gui/SXErrorScope.h"
 #include "toolkit/gui/context/SFontNames.h"
 
 namespace vexa {
@@ -22,12 +22,10 @@ const char* const kLastResort = "-adobe-helvetica-bold-r-normal--34-*-*-*-*-*-is
 // so the load runs under the toolkit's reporting handler; the font then has
 // neither record nor id, and text with it draws nothing.
 void Load(Display* display, const char* name, Font& id, XFontStruct*& record) {
-    SControl::xerror = false;
-    XErrorHandler previous = XSetErrorHandler(SControl::errorHandler);
+    SXErrorScope scope(display);
     id = XLoadFont(display, name);
     record = XQueryFont(display, id);
     XSync(display, False);
-    XSetErrorHandler(previous);
     if (!record) id = 0;
 }
 

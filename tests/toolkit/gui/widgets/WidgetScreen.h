@@ -76,13 +76,13 @@ protected:
     bool PixmapExists(Pixmap p) {
         XSync(dps, False);
         XSync(input.display, False);
-        XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        // Quietly, and under the dispatch lock: a scope of the delivery
+        // thread cannot put back the handler it found over ours meanwhile.
+        vexa::gui::SXErrorScope quiet(input.display, vexa::gui::SXErrorScope::kQuiet);
         Window root;
         int x, y;
         unsigned w, h, border, depth;
-        const bool exists = XGetGeometry(input.display, p, &root, &x, &y, &w, &h, &border, &depth) != 0;
-        XSetErrorHandler(previous);
-        return exists;
+        return XGetGeometry(input.display, p, &root, &x, &y, &w, &h, &border, &depth) != 0;
     }
 
     // Reads `read` while no event is being dispatched.

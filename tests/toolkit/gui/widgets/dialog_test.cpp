@@ -424,12 +424,13 @@ TEST_F(DialogTest, DeletedWhileShownTakesItsWindowsAlong) {
     ASSERT_TRUE(WaitViewable(dialog));
     d.reset();
     XSync(dps, False);
-    XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    // Quietly, and under the dispatch lock: the delivery thread, still
+    // serving the fixture's windows, cannot put back the handler it found
+    // over ours meanwhile.
+    SXErrorScope quiet(input.display, SXErrorScope::kQuiet);
     XWindowAttributes a{};
     EXPECT_FALSE(XGetWindowAttributes(input.display, dialog, &a));
     EXPECT_FALSE(XGetWindowAttributes(input.display, ok, &a));
-    XSync(input.display, False);
-    XSetErrorHandler(previous);
 }
 
 }  // namespace
