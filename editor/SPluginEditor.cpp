@@ -210,10 +210,14 @@ void SPluginEditor::close() {
             // panel is rebuilt at the next open. (The container outlives it,
             // so this never ends the delivery thread under the lock.)
             panel->MidiLearn(false, false);
+            panel->CloseOptions();
             delete panel;
             panel = nullptr;
         }
-        if (panel) panel->Reparent(static_cast<int>(containerWindow));
+        if (panel) {
+            panel->CloseOptions();
+            panel->Reparent(static_cast<int>(containerWindow));
+        }
         hostWindow = 0;
         globals->parentWindow = 0;
         globals->cursor = nullptr;

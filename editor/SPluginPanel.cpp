@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "editor/SPedalOptionsWindow.h"
 #include "engine/ParameterScale.h"
 #include "engine/VSTPlugin.h"
 #include "toolkit/globals.h"
@@ -19,6 +20,7 @@
 #include "toolkit/gui/widgets/SButton.h"
 #include "toolkit/gui/widgets/SDial.h"
 #include "toolkit/gui/widgets/SImageLabel.h"
+#include "toolkit/gui/widgets/SPress.h"
 #include "toolkit/gui/widgets/SToolTip.h"
 #include "toolkit/threading/STimer.h"
 
@@ -63,6 +65,9 @@ SPluginPanel::~SPluginPanel() {
     // while it goes; the controls themselves go with the window part.
     Retire();
     for (const vexa::gui::SWindowID& child : children) child.control->Retire();
+    // A window of its own, which only reaches the effect.
+    delete optionsWindow;
+    optionsWindow = nullptr;
     // Its ticks paint the learn button: stopped (and waited for) first.
     delete learnTimer;
     learnTimer = nullptr;
@@ -135,15 +140,19 @@ void SPluginPanel::RefreshControls(long index) {
             const std::size_t length = strnlen(name, sizeof programName - 1);
             std::memcpy(programName, name, length);
             programName[length] = 0;
-            for (long parameter = 0; parameter < VSTPlugin::kNumParameters; ++parameter)
+            for (long parameter = 0; parameter < VSTPlugin::kNumParameters; ++parameter) {
                 ShowParameter(parameter);
+                if (optionsWindow) optionsWindow->ShowParameter(parameter);
+            }
             ShowCounters();
             EndLearning();
             RefreshPanel();
             break;
         }
         default:
-            // The panic (4) shows nothing, and other codes are not ours.
+            // The pedal options show in their own window; the panic (4)
+            // shows nothing, and other codes are not ours.
+            if (optionsWindow) optionsWindow->ShowParameter(index);
             break;
     }
 }
@@ -153,6 +162,10 @@ void SPluginPanel::ParseEvent(vexa::gui::SEvent* e) {
     switch (e->type) {
         case kEventCommand: {
             if (e->source == title) {
+                if (e->value2 == vexa::gui::kPressRight) {
+                    OpenOptions();
+                    return;
+                }
                 // Uncovers the about lines drawn beneath it.
                 title->Hide();
                 return;
@@ -209,6 +222,19 @@ void SPluginPanel::ParseEvent(vexa::gui::SEvent* e) {
         default:
             return;
     }
+}
+
+void SPluginPanel::OpenOptions() {
+    if (!effectX) return;
+    if (!optionsWindow) optionsWindow = new SPedalOptionsWindow(effectX);
+    // Centred over the panel, level with its top.
+    int x = 0, y = 0;
+    GetClient2Screen(&x, &y);
+    optionsWindow->Open(x + (rect.Width() - optionsWindow->rect.Width()) / 2, y);
+}
+
+void SPluginPanel::CloseOptions() {
+    if (optionsWindow && optionsWindow->IsShown()) optionsWindow->CloseDialog();
 }
 
 void SPluginPanel::SetLearnColour(bool red) {

@@ -26,6 +26,7 @@
 #include "toolkit/gui/SWindow.h"
 
 class AudioEffectX;
+class SPedalOptionsWindow;
 class SPluginEditor;
 class VSTPlugin;
 
@@ -79,8 +80,14 @@ public:
     virtual void RefreshTimer(long) {}
     void Focussing(bool on) override { SWindow::Focussing(on); }
 
+    // The pedal options window, beside the panel: made on first use, shown
+    // with the current program's options. CloseOptions hides it.
+    void OpenOptions();
+    void CloseOptions();
+
     // For inspection.
     bool IsLearning() const { return learning.load(); }
+    SPedalOptionsWindow* OptionsWindow() const { return optionsWindow; }
     const char* CounterText() const { return counterText.Data(); }
     const char* ProgramName() const { return programName; }
     const Rectangle& TitleArea() const { return titleArea; }
@@ -133,6 +140,7 @@ protected:
     AudioEffectX* effectX = nullptr;
     Rectangle titleArea;
     vexa::threading::STimer* learnTimer = nullptr;
+    SPedalOptionsWindow* optionsWindow = nullptr;
     std::mutex learnLock;
     std::atomic<bool> learning{false};
     std::atomic<bool> blinkPhase{false};

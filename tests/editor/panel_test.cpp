@@ -295,6 +295,66 @@ TEST_F(Panel, TheTitleHidesOnAClickAndComesBackOnAPressInItsPlace) {
     }));
 }
 
+// The pedal options window, if one is mapped: its geometry on the root.
+bool MappedOptionsWindow(Display* display, XWindowAttributes& found) {
+    const std::vector<XWindowAttributes> dialogs = MappedTopLevels(display, [](const std::string& name) {
+        return name.rfind("SDialog (ID ", 0) == 0;
+    });
+    if (dialogs.size() != 1) return false;
+    found = dialogs.front();
+    return true;
+}
+
+TEST_F(Panel, ARightClickOnTheTitleOpensThePedalOptionsWhichFollowTheProgram) {
+    constexpr unsigned long kToggleOff = 0x2c2c2c;
+    constexpr unsigned long kToggleOn = 0xff8000;
+    Click(kTitle, 3);
+    XWindowAttributes options{};
+    ASSERT_TRUE(WaitFor([&] { return MappedOptionsWindow(window.display, options); }));
+    // Five toggles under the title, each showing its option of the program.
+    auto toggle = [&](int option) {
+        return Spot{options.x + 10, options.y + 40 + option * 26, options.width - 20, 20};
+    };
+    for (int option = 0; option < 5; ++option)
+        EXPECT_TRUE(WaitForPixel(window.display, FaceX(toggle(option)), FaceY(toggle(option)),
+                                 kToggleOff))
+            << option;
+
+    // A click sets the option through the host, and the toggle shows it.
+    for (int option : {0, 3}) {
+        SCOPED_TRACE(option);
+        host.log().clear();
+        Click(toggle(option));
+        ASSERT_TRUE(WaitForAutomation(1));
+        const std::vector<std::pair<int, float>> told = Automation(host);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], std::make_pair(10 + option, 1.0f));
+        EXPECT_EQ(plugin->getParameter(10 + option), 1.0f);
+        EXPECT_TRUE(WaitForPixel(window.display, FaceX(toggle(option)), FaceY(toggle(option)),
+                                 kToggleOn));
+    }
+    input.MoveTo(600, 600);
+
+    // The host's own changes show too, and so does a switch of program.
+    plugin->setParameter(12, 1.0f);
+    EXPECT_TRUE(WaitForPixel(window.display, FaceX(toggle(2)), FaceY(toggle(2)), kToggleOn));
+    plugin->dispatch(effSetProgram, 0, 1);
+    for (int option = 0; option < 5; ++option)
+        EXPECT_TRUE(WaitForPixel(window.display, FaceX(toggle(option)), FaceY(toggle(option)),
+                                 kToggleOff))
+            << option;
+    plugin->dispatch(effSetProgram, 0, 0);
+    EXPECT_TRUE(WaitForPixel(window.display, FaceX(toggle(3)), FaceY(toggle(3)), kToggleOn));
+
+    // "Close" hides it; closing the editor would too.
+    Click(Spot{options.x + options.width / 2 - 25, options.y + options.height - 30, 50, 20});
+    EXPECT_TRUE(WaitFor([&] { return !MappedOptionsWindow(window.display, options); }));
+    Click(kTitle, 3);
+    ASSERT_TRUE(WaitFor([&] { return MappedOptionsWindow(window.display, options); }));
+    plugin->dispatch(effEditClose);
+    EXPECT_TRUE(WaitFor([&] { return !MappedOptionsWindow(window.display, options); }));
+}
+
 // The tooltip window, if one is mapped: its geometry on the root.
 bool MappedTooltip(Display* display, XWindowAttributes& found) {
     const std::vector<XWindowAttributes> tips = MappedTopLevels(display, [](const std::string& name) {
