@@ -15,11 +15,16 @@
 namespace vexa {
 namespace gui {
 
+using colour::kBlack;
+using colour::kOrange;
+using colour::kSlate;
+using colour::kWhite;
+
 namespace {
 
 // Top-level on the root with the full input mask, painted with the 10-pixel
-// frame; bit 0x1 is not read by the toolkit.
-constexpr int kDialogStyle = kStyleFullInput | kStyleFrame | kStyleTopLevel | 0x1;
+// frame, and carrying the mark bit.
+constexpr int kDialogStyle = kStyleFullInput | kStyleFrame | kStyleTopLevel | kStyleMarked;
 
 }  // namespace
 
@@ -43,8 +48,8 @@ SDialog::SDialog(int width, int height) : ownGlobals(new SGlobals) {
     ownGlobals->cursor = cursor;
 
     titleFont = new context::SDrawFont(10, true, false, false, nullptr);
-    SetColours(Colour(colour::kSlate), Colour(colour::kSlate), Colour(colour::kBlack), Colour(colour::kOrange), Colour(colour::kWhite),
-               Colour(colour::kWhite), Colour(colour::kWhite));
+    SetColours(Colour(kSlate), Colour(kSlate), Colour(kBlack), Colour(kOrange), Colour(kWhite),
+               Colour(kWhite), Colour(kWhite));
 }
 
 SDialog::~SDialog() {

@@ -19,6 +19,14 @@
 namespace vexa {
 namespace gui {
 
+using colour::kBlack;
+using colour::kCharcoal;
+using colour::kGrey;
+using colour::kOrange;
+using colour::kSlate;
+using colour::kSteel;
+using colour::kWhite;
+
 namespace {
 
 constexpr int kWidth = 320;
@@ -75,10 +83,10 @@ Child* SMessageDialog::NewChild(const char* suffix, int style, int x, int y, int
 SLabel<false>* SMessageDialog::NewLabel(const char* suffix, int y, int height,
                                         context::SDrawFont* font, int textColour) {
     auto* label = NewChild<SLabel<false>>(suffix, 0, 10, y, rect.Width() - 20, height);
-    label->SetColours(Colour(colour::kSlate), Colour(colour::kSlate), Colour(colour::kBlack), Colour(colour::kOrange), textColour,
+    label->SetColours(Colour(kSlate), Colour(kSlate), Colour(kBlack), Colour(kOrange), textColour,
                       textColour, textColour);
     label->SetLabel("", font, 0);
-    label->SetLabelColours(Colour(colour::kWhite), Colour(colour::kWhite));
+    label->SetLabelColours(Colour(kWhite), Colour(kWhite));
     label->Show();
     Add(label);
     return label;
@@ -88,17 +96,17 @@ SMessageDialog::SMessageDialog() : SDialog(kWidth, kHeight) {
     EnableEventHandler(kEventCommand);
     messageFont = new context::SDrawFont(7, false, false, false, nullptr);
 
-    titleLabel = NewLabel(" - TitleLabel", 10, 30, titleFont, Colour(colour::kOrange));
-    messageLabel = NewLabel(" - MessageLabel", 40, rect.Height() - 90, messageFont, Colour(colour::kWhite));
+    titleLabel = NewLabel(" - TitleLabel", 10, 30, titleFont, Colour(kOrange));
+    messageLabel = NewLabel(" - MessageLabel", 40, rect.Height() - 90, messageFont, Colour(kWhite));
 
     button = NewChild<SButton<false>>(" - MessageButton", kStyleRounded,
                                       (rect.Width() >> 1) - 20, rect.Height() - 40, 40, 20);
-    button->SetColours(Colour(colour::kCharcoal), Colour(colour::kSteel), Colour(colour::kSlate), Colour(colour::kOrange),
-                       Colour(colour::kBlack), Colour(colour::kWhite), Colour(colour::kWhite));
+    button->SetColours(Colour(kCharcoal), Colour(kSteel), Colour(kSlate), Colour(kOrange),
+                       Colour(kBlack), Colour(kWhite), Colour(kWhite));
     button->SetLabel("OK", titleFont, 0);
-    button->SetLabelColours(Colour(colour::kWhite), Colour(colour::kGrey));
+    button->SetLabelColours(Colour(kWhite), Colour(kGrey));
     button->SetType(kButtonPush);
-    button->SetHoverColours(Colour(colour::kSteel), Colour(colour::kSteel));
+    button->SetHoverColours(Colour(kSteel), Colour(kSteel));
     button->AddEventListener(this, kEventCommand);
     button->Show();
     Add(button);
