@@ -19,6 +19,14 @@
 
 namespace vsthost {
 
+// Takes the lists a plug-in sends through audioMasterProcessEvents, on the
+// thread the plug-in calls from, for as long as the call lasts.
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+    virtual void receive(const VstEvents& list) = 0;
+};
+
 class Host {
 public:
     Host();
@@ -67,6 +75,11 @@ public:
     EventCheck& eventCheck() { return eventCheck_; }
     const EventCheck& eventCheck() const { return eventCheck_; }
 
+    // Every such list also goes to `sink`, after the check: a host that
+    // passes the plug-in's MIDI on as it comes (the live command) takes it
+    // there. Null for none; the sink must stay alive until it is replaced.
+    void setEventSink(EventSink* sink) { sink_.store(sink, std::memory_order_release); }
+
     // Entry for every callback routed to this host: logs the call, then answers.
     VstIntPtr callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                        float opt);
@@ -95,6 +108,7 @@ private:
     CallbackLog log_;
     std::atomic<bool> logging_{true};
     EventCheck eventCheck_;
+    std::atomic<EventSink*> sink_{nullptr};
 };
 
 }  // namespace vsthost
