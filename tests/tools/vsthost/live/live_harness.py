@@ -210,10 +210,11 @@ class JackServer:
         return False
 
 
-def start_live(host, plugin, server, *options):
-    """morvane-host live on `server`, without the editor unless asked."""
+def start_live(host, plugin, server, *options, display=None):
+    """morvane-host live on `server`; on the X display `display` if given."""
     argv = [host, "live", str(plugin), *options]
-    return Child(argv, server.env)
+    env = dict(server.env, DISPLAY=display) if display else server.env
+    return Child(argv, env)
 
 
 class Job:
@@ -240,6 +241,7 @@ class KeysAndSynth:
         self.into = self.synth.midi_inports.register("in")
         self.received = []
         self.synth_reached = 0  # the frame after the last period recorded
+        self.skipped = []  # frames where a period began after one was skipped
         self.job = None
         self.keys.set_process_callback(self._play)
         self.synth.set_process_callback(self._record)
@@ -275,6 +277,8 @@ class KeysAndSynth:
 
     def _record(self, frames):
         now = self.synth.last_frame_time
+        if self.synth_reached and now != self.synth_reached:
+            self.skipped.append(now)
         for offset, data in self.into.incoming_midi_events():
             self.received.append((now + offset, bytes(data)))
         self.synth_reached = now + frames

@@ -140,11 +140,13 @@ class LiveMidi(unittest.TestCase):
                 expected_problems = []
                 for title, events, expected, problems in cases:
                     with self.subTest(title):
+                        skipped = len(rig.skipped)
                         got = rig.play(events, events[-1][0] // PERIOD + 1 + TAIL_PERIODS)
                         if got != expected:
                             self.fail(f"{title}\n  played:\n{describe(events)}\n"
                                       f"  received:\n{describe(got)}\n"
-                                      f"  expected:\n{describe(expected)}")
+                                      f"  expected:\n{describe(expected)}\n"
+                                      f"  JACK periods skipped at {rig.skipped[skipped:]}")
                     expected_problems += problems
                 live.proc.send_signal(signal.SIGTERM)
                 self.assertEqual(live.finish(), 0, live.log())
