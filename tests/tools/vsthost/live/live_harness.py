@@ -210,11 +210,14 @@ class JackServer:
         return False
 
 
-def start_live(host, plugin, server, *options, display=None):
-    """morvane-host live on `server`; on the X display `display` if given."""
+def start_live(host, plugin, server, *options, display=None, env=None):
+    """morvane-host live on `server`; on the X display `display` if given,
+    with `env` added to its environment."""
     argv = [host, "live", str(plugin), *options]
-    env = dict(server.env, DISPLAY=display) if display else server.env
-    return Child(argv, env)
+    full = dict(server.env, **(env or {}))
+    if display:
+        full["DISPLAY"] = display
+    return Child(argv, full)
 
 
 class Job:

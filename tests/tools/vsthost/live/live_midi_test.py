@@ -4,15 +4,19 @@
 # plug-in byte for byte and frame for frame, in the period it was played; an
 # event the plug-in sends out of order goes out at a frame JACK takes and is
 # reported, never lost; the connections asked for are made and printed, and
-# SIGTERM ends the client cleanly.
+# SIGTERM ends the client cleanly. With alloc_watch.so preloaded, nothing
+# is allocated in JACK's process callback while Morvane plays.
 #
 # Usage: /usr/bin/python3 live_midi_test.py MORVANE-HOST Morvane.so FAKE-PLUGIN.so
+import os
 import re
+import shutil
 import signal
 import sys
 import unittest
 
-from live_harness import (PERIOD, Deadline, JackServer, KeysAndSynth, describe, start_live)
+from live_harness import (PERIOD, Deadline, JackServer, KeysAndSynth, describe, start_live,
+                          temporary_folder)
 
 
 def at(period, offset):
@@ -126,12 +130,12 @@ def host_problems(child):
 class LiveMidi(unittest.TestCase):
     host = morvane = fake = None
 
-    def run_plugin(self, plugin, tag, cases, probe, echo):
+    def run_plugin(self, plugin, tag, cases, probe, echo, env=None):
         with Deadline(120), JackServer(tag) as server:
             rig = KeysAndSynth(server, tag)
             name = f"morvane-{tag}"
             live = start_live(self.host, plugin, server, "--no-editor", "--name", name,
-                              "--connect-in", rig.out_port, "--connect-out", rig.in_port)
+                              "--connect-in", rig.out_port, "--connect-out", rig.in_port, env=env)
             try:
                 live.wait_for(rf"^live: .* as JACK client '{name}', 48000 Hz, 256 frames a period$")
                 live.wait_for(rf"^connected: {re.escape(rig.out_port)} -> {name}:midi_in$")
@@ -161,10 +165,29 @@ class LiveMidi(unittest.TestCase):
                 live.stop()
                 rig.close()
 
-    def test_morvane(self):
+    def run_morvane(self, tag, env=None):
         probe = [(10, on(0, 1, channel=15)), (20, off(0, channel=15))]
-        self.run_plugin(self.morvane, "morvane", [(t, e, x, []) for t, e, x in MORVANE_CASES],
-                        probe, [(10, probe[0][1]), (20, off(0, 0, channel=15))])
+        self.run_plugin(self.morvane, tag, [(t, e, x, []) for t, e, x in MORVANE_CASES],
+                        probe, [(10, probe[0][1]), (20, off(0, 0, channel=15))], env)
+
+    def test_morvane(self):
+        self.run_morvane("morvane")
+
+    @unittest.skipUnless(os.environ.get("MORVANE_ALLOC_WATCH"),
+                         "needs alloc_watch.so, which is not built with sanitizers")
+    def test_morvane_allocates_nothing_in_the_process_callback(self):
+        folder = temporary_folder()
+        report = os.path.join(folder, "allocations")
+        try:
+            self.run_morvane("alloc", {"LD_PRELOAD": os.environ["MORVANE_ALLOC_WATCH"],
+                                       "MORVANE_ALLOC_WATCH_OUT": report})
+            with open(report) as file:
+                periods, allocations = re.fullmatch(r"periods (\d+) allocations (\d+)\n",
+                                                    file.read()).groups()
+            self.assertGreater(int(periods), 0, "the watch saw the process callback")
+            self.assertEqual(int(allocations), 0, f"allocations in {periods} periods")
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
 
     def test_events_out_of_order(self):
         probe = [(10, on(0, 1, channel=15)), (20, off(0, channel=15))]
