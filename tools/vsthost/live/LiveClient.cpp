@@ -37,7 +37,11 @@ LiveClient::LiveClient(const Wakeup& wakeup) : wakeup_(wakeup) {}
 
 LiveClient::~LiveClient() {
     deactivate();
-    if (client_ != nullptr) jack_client_close(client_);
+    if (client_ == nullptr) return;
+    // Closing a client whose server is gone makes libjack complain that it
+    // is gone, which the musician has already been told.
+    if (shutDown_.load()) jack_set_error_function(&quietJackError);
+    jack_client_close(client_);
 }
 
 bool LiveClient::validName(const std::string& name, std::string& problem) {

@@ -142,7 +142,7 @@ public:
         if (xruns != xruns_) {
             const std::uint64_t now = xruns - xruns_;
             std::cerr << "morvane-host: " << (now == 1 ? std::string("xrun") : std::to_string(now) + " xruns")
-                      << ": JACK missed its deadline (" << xruns << " so far)\n";
+                      << ": JACK missed a period (" << xruns << " so far)\n";
             xruns_ = xruns;
         }
         std::cerr.flush();

@@ -2,7 +2,8 @@
 # morvane-host live --state FILE with Morvane: the first run, with no file
 # yet, plays with the defaults and writes the bank on SIGINT; a bank changed
 # in the file (another pedal controller, MIDI thru on) is what the second
-# run plays with, and SIGTERM writes it back byte for byte; a file the
+# run plays with, and SIGTERM writes it back byte for byte; a server that
+# goes away ends the run with the bank written all the same; a file the
 # plug-in refuses ends the start with one line and is left as it was.
 #
 # Usage: /usr/bin/python3 live_state_test.py MORVANE-HOST Morvane.so
@@ -123,6 +124,29 @@ class LiveState(unittest.TestCase):
                 self.assertEqual(bank, bytes(changed))
             finally:
                 rig.close()
+
+    def test_saved_when_the_server_goes_away(self):
+        with Deadline(60):
+            server = JackServer("gone")
+            try:
+                live = start_live(self.host, self.morvane, server, "--no-editor",
+                                  "--state", self.state)
+                try:
+                    live.wait_for(r"^running: ")
+                    server.close()
+                    self.assertEqual(live.finish(), 1, live.log())
+                finally:
+                    live.stop()
+            finally:
+                server.close()
+            out = live.out()
+            self.assertIn("stopping: the JACK server shut down (JACK server has been closed)", out)
+            self.assertIn(f"state: saved {RECORD * PROGRAMS} bytes to {self.state}", out)
+            self.assertEqual(os.path.getsize(self.state), RECORD * PROGRAMS)
+            # libjack's own words about the lost socket may come first, marked
+            # as JACK's; the host itself reports nothing but the ending.
+            self.assertEqual([line for line in live.err() if line.startswith("morvane-host")
+                              and not line.startswith("morvane-host: JACK: ")], [])
 
     def test_refused_state_is_left_alone(self):
         with Deadline(60), JackServer("refused") as server:
