@@ -120,8 +120,11 @@ VstIntPtr Host::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIn
     }
     if (opcode == audioMasterProcessEvents && ptr != nullptr) {
         const VstEvents& list = *static_cast<const VstEvents*>(ptr);
-        eventCheck_.check(list);
-        if (EventSink* sink = sink_.load(std::memory_order_acquire)) sink->receive(list);
+        if (EventSink* sink = sink_.load(std::memory_order_acquire)) {
+            sink->receive(list);
+        } else {
+            eventCheck_.check(list);
+        }
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -69,15 +69,17 @@ public:
     const CallbackLog& log() const { return log_; }
 
     // Every list sent through audioMasterProcessEvents goes through this
-    // check, logged or not. Whoever runs the blocks tells it where each
-    // block begins; with several plug-ins on one host the blocks are those
-    // of whichever runs them.
+    // check, logged or not, unless an event sink takes it. Whoever runs the
+    // blocks tells it where each block begins; with several plug-ins on one
+    // host the blocks are those of whichever runs them.
     EventCheck& eventCheck() { return eventCheck_; }
     const EventCheck& eventCheck() const { return eventCheck_; }
 
-    // Every such list also goes to `sink`, after the check: a host that
-    // passes the plug-in's MIDI on as it comes (the live command) takes it
-    // there. Null for none; the sink must stay alive until it is replaced.
+    // With a sink, every such list goes to it instead of the check: a host
+    // that passes the plug-in's MIDI on as it comes (the live command) takes
+    // it there and applies JACK's rule itself, and its audio thread then
+    // never waits on the check's lock while another thread reads the check.
+    // Null for none; the sink must stay alive until it is replaced.
     void setEventSink(EventSink* sink) { sink_.store(sink, std::memory_order_release); }
 
     // Entry for every callback routed to this host: logs the call, then answers.

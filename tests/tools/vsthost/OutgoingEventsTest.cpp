@@ -200,30 +200,39 @@ TEST(VsthostOutgoingEventsTest, KeepsAFixedNumberPerBlockAndCountsTheRest) {
                                     "keeps; dropped"});
 }
 
-TEST(VsthostOutgoingEventsTest, TheHostHandsItEveryListThePluginSends) {
+// With a sink, the host hands it every list instead of checking it; without
+// one, its own check sees them again.
+TEST(VsthostOutgoingEventsTest, TheHostHandsItEveryListInsteadOfCheckingIt) {
     vsthost::Host host;
     host.setLogging(false);
+    host.eventCheck().beginBlock(0, 256);
     OutgoingEvents outgoing;
     host.setEventSink(&outgoing);
-    std::vector<VstMidiEvent> record(1);
-    record[0].type = kVstMidiType;
-    record[0].deltaFrames = 12;
-    record[0].midiData[0] = static_cast<char>(0x90);
-    record[0].midiData[1] = 64;
-    record[0].midiData[2] = 1;
+    std::vector<VstMidiEvent> records(2);
+    for (std::size_t i = 0; i < 2; ++i) {
+        records[i].type = kVstMidiType;
+        records[i].deltaFrames = i == 0 ? 12 : 3;  // the second out of order
+        records[i].midiData[0] = static_cast<char>(0x90);
+        records[i].midiData[1] = static_cast<char>(64 + i);
+        records[i].midiData[2] = 1;
+    }
     std::vector<char> storage(sizeof(VstEvents));
     VstEvents* list = reinterpret_cast<VstEvents*>(storage.data());
-    list->numEvents = 1;
-    VstEventEntries(list)[0] = reinterpret_cast<VstEvent*>(record.data());
+    list->numEvents = 2;
+    for (std::size_t i = 0; i < 2; ++i) {
+        VstEventEntries(list)[i] = reinterpret_cast<VstEvent*>(&records[i]);
+    }
 
     outgoing.beginBlock();
     host.callback(nullptr, audioMasterProcessEvents, 0, 0, list, 0.0f);
+    EXPECT_EQ(host.eventCheck().outOfOrder(), 0u);
     host.setEventSink(nullptr);
     host.callback(nullptr, audioMasterProcessEvents, 0, 0, list, 0.0f);
+    EXPECT_EQ(host.eventCheck().outOfOrder(), 1u);
     RecordingOutput output;
     LiveNoteRing notes;
     outgoing.endBlock(0, 256, output, notes);
-    EXPECT_EQ(output.written, (std::vector<Written>{{12, {0x90, 64, 1}}}));
+    EXPECT_EQ(output.written, (std::vector<Written>{{12, {0x90, 64, 1}}, {12, {0x90, 65, 1}}}));
 }
 
 TEST(VsthostOutgoingEventsTest, WireLengthFollowsTheStatusByte) {

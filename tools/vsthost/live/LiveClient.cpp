@@ -3,11 +3,13 @@
 // callbacks, and connecting it to the ports named on the command line.
 #include "tools/vsthost/live/LiveClient.h"
 
+#include <fcntl.h>
 #include <jack/midiport.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -22,6 +24,34 @@ void quietJackError(const char*) {}
 void markedJackError(const char* message) {
     std::fprintf(stderr, "morvane-host: JACK: %s\n", message);
 }
+
+// Standard error sent to /dev/null while it lives. Opening a client, the
+// 32-bit libjack's database library writes there itself when the metadata
+// database was made by 64-bit JACK processes ("BDB1539 Build signature
+// doesn't match environment"); libjack carries on without its metadata,
+// which this client does not use, and the line would only puzzle a
+// musician. Nothing else runs yet that could lose a message by it.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 std::string noServerMessage() {
     const char* server = std::getenv("JACK_DEFAULT_SERVER");
@@ -58,7 +88,10 @@ bool LiveClient::open(const std::string& name, std::string& error) {
     jack_set_error_function(&quietJackError);
     jack_set_info_function(&quietJackError);
     jack_status_t status{};
-    client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    {
+        QuietStandardError quiet;
+        client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    }
     jack_set_error_function(&markedJackError);
     if (client_ == nullptr) {
         if ((status & (JackServerFailed | JackServerError)) != 0) {

@@ -34,11 +34,11 @@ float* audioBuffer(jack_port_t* port, jack_nframes_t frames) {
 }  // namespace
 
 LiveProcess::LiveProcess(Plugin& plugin, const LivePorts& ports)
-    : plugin_(plugin), ports_(ports), incoming_(kMaxEventsIn) {
-    plugin_.host().setEventSink(&outgoing_);
+    : plugin_(plugin), host_(plugin.host()), ports_(ports), incoming_(kMaxEventsIn) {
+    host_.setEventSink(&outgoing_);
 }
 
-LiveProcess::~LiveProcess() { plugin_.host().setEventSink(nullptr); }
+LiveProcess::~LiveProcess() { host_.setEventSink(nullptr); }
 
 bool LiveProcess::prepare(std::uint32_t frames, std::string& error) {
     const AEffect* effect = plugin_.effect();
@@ -150,7 +150,7 @@ int LiveProcess::bufferSizeChanged(jack_nframes_t frames) {
     }
     plugin_.dispatch(effMainsChanged, 0, 0);
     plugin_.dispatch(effSetBlockSize, 0, static_cast<VstIntPtr>(frames));
-    plugin_.host().setBlockSize(static_cast<VstInt32>(frames));
+    host_.setBlockSize(static_cast<VstInt32>(frames));
     plugin_.dispatch(effMainsChanged, 0, 1);
     blockSize_ = frames;
     newBlockSize_.store(frames);

@@ -39,7 +39,7 @@ public:
 
     // Takes the plug-in's outgoing events through its host's event sink
     // until destroyed. The plug-in must be open and resumed, with the rate
-    // and block size of the server.
+    // and block size of the server; its host must outlive this object.
     LiveProcess(Plugin& plugin, const LivePorts& ports);
     ~LiveProcess();
 
@@ -70,6 +70,9 @@ private:
     void silence(jack_nframes_t frames);
 
     Plugin& plugin_;
+    // The plug-in's host, kept apart: it outlives the plug-in, which may be
+    // unloaded before this object goes.
+    Host& host_;
     LivePorts ports_;
     MidiEventList incoming_;
     OutgoingEvents outgoing_;
