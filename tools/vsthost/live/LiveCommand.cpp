@@ -8,6 +8,7 @@
 // goes away.
 #include <poll.h>
 
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -20,7 +21,9 @@
 #include "tools/vsthost/StopSignals.h"
 #include "tools/vsthost/Wakeup.h"
 #include "tools/vsthost/live/LiveClient.h"
+#include "tools/vsthost/live/LivePlugin.h"
 #include "tools/vsthost/live/LiveProcess.h"
+#include "tools/vsthost/live/LiveReporter.h"
 
 namespace vsthost::cli {
 
@@ -67,92 +70,6 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& options,
     options.plugin = paths[0];
     return true;
 }
-
-// The plug-in, loaded with an editor window or without one.
-class LoadedPlugin {
-public:
-    bool load(const Options& options, std::uint32_t rate, std::uint32_t frames,
-              std::string& error) {
-        if (options.editor) {
-            EditorSettings settings;
-            settings.sampleRate = rate;
-            settings.blockSize = frames;
-            settings.automationOut = &std::cout;
-            settings.pacedAudio = false;
-            session_ = std::make_unique<EditorSession>(settings);
-            if (!session_->connect(error)) {
-                error += " (--no-editor runs without the editor)";
-                return false;
-            }
-            return session_->load(options.plugin, error);
-        }
-        host_.setLogging(false);
-        host_.setSampleRate(static_cast<float>(rate));
-        host_.setBlockSize(static_cast<VstInt32>(frames));
-        plugin_ = Plugin::Load(options.plugin, host_, error);
-        if (!plugin_) return false;
-        plugin_->dispatch(effOpen);
-        plugin_->dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
-        plugin_->dispatch(effSetBlockSize, 0, frames);
-        plugin_->dispatch(effMainsChanged, 0, 1);
-        return true;
-    }
-
-    ~LoadedPlugin() { unload(); }
-
-    Plugin& plugin() { return session_ ? *session_->plugin() : *plugin_; }
-    EditorSession* session() { return session_.get(); }
-
-    void unload() {
-        if (session_) session_->unload();
-        if (plugin_) {
-            plugin_->dispatch(effMainsChanged, 0, 0);
-            plugin_.reset();
-        }
-    }
-
-private:
-    std::unique_ptr<EditorSession> session_;
-    Host host_;
-    std::unique_ptr<Plugin> plugin_;
-};
-
-// Prints what the JACK side noted since the last call: connections on
-// standard output, problems on standard error.
-class Reporter {
-public:
-    Reporter(LiveClient& client, LiveProcess& process) : client_(client), process_(process) {}
-
-    void print() {
-        for (const std::string& line : client_.takeConnectionLines()) std::cout << line << "\n";
-        if (const std::uint32_t frames = process_.takeNewBlockSize()) {
-            std::cout << "period: now " << frames << " frames\n";
-        }
-        std::cout.flush();
-        LiveNote note;
-        while (process_.notes().pop(note)) std::cerr << "morvane-host: " << describe(note) << "\n";
-        if (const std::uint64_t dropped = process_.notes().takeDropped()) {
-            std::cerr << "morvane-host: " << dropped << " more problems in the audio thread, not listed\n";
-        }
-        if (const std::uint64_t outside = process_.takeEventsOutsideBlocks()) {
-            std::cerr << "morvane-host: the plug-in sent " << outside
-                      << " events outside JACK's process callback; dropped\n";
-        }
-        const std::uint64_t xruns = client_.xruns();
-        if (xruns != xruns_) {
-            const std::uint64_t now = xruns - xruns_;
-            std::cerr << "morvane-host: " << (now == 1 ? std::string("xrun") : std::to_string(now) + " xruns")
-                      << ": JACK missed a period (" << xruns << " so far)\n";
-            xruns_ = xruns;
-        }
-        std::cerr.flush();
-    }
-
-private:
-    LiveClient& client_;
-    LiveProcess& process_;
-    std::uint64_t xruns_ = 0;
-};
 
 // Why the run ended, once it has; nullptr while it goes on.
 const char* stopReason(const StopSignals& signals, const LiveClient& client) {
@@ -211,8 +128,10 @@ int runLive(const Command& self, const std::vector<std::string>& arguments) {
     const std::uint32_t rate = client.sampleRate();
     const std::uint32_t frames = client.bufferSize();
 
-    LoadedPlugin loaded;
-    if (!loaded.load(options, rate, frames, error)) return failure(error);
+    LivePlugin loaded;
+    if (!loaded.load(options.plugin, options.editor, rate, frames, error)) {
+        return failure(error);
+    }
     Plugin& plugin = loaded.plugin();
     if (!options.state.empty() && !restoreState(options, plugin, error)) return failure(error);
 
@@ -235,7 +154,7 @@ int runLive(const Command& self, const std::vector<std::string>& arguments) {
         if (!client.connectOutputTo(port, error)) return failure(error);
     }
 
-    Reporter reporter(client, process);
+    LiveReporter reporter(client, process);
     const char* reason = nullptr;
     if (EditorSession* session = loaded.session()) {
         if (!session->openEditor(error)) return failure(error);

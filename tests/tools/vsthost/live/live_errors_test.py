@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
-# morvane-host live when it cannot run: without a JACK server (which it must
-# not start), with connections it cannot make and with --state for a
-# plug-in that keeps no chunk. Each ends with one line on standard error
+# morvane-host live when it cannot run: a command line it cannot use,
+# no JACK server (which it must not start), connections it cannot make and
+# --state for a plug-in that keeps no chunk. Each ends with one line on standard error
 # and a non-zero status, and a client that got as far as JACK leaves it.
 #
 # Usage: /usr/bin/python3 live_errors_test.py MORVANE-HOST FAKE-PLUGIN.so
@@ -19,6 +19,24 @@ class LiveErrors(unittest.TestCase):
     def run_live(self, env, *options):
         return subprocess.run([self.host, "live", self.fake, "--no-editor", *options], env=env,
                               text=True, capture_output=True, timeout=60)
+
+    def test_usage(self):
+        cases = [
+            ("no plug-in", [], "expected one plug-in path"),
+            ("two plug-ins", ["other.so"], "expected one plug-in path"),
+            ("an unknown option", ["--bogus"], "unknown option '--bogus'"),
+            ("a name with a colon", ["--name", "a:b"], "--name takes a JACK client name of 1 to "),
+            ("an empty name", ["--name="], "--name takes a JACK client name of 1 to "),
+            ("a connection without its port", ["--connect-in"], "--connect-in needs a value"),
+        ]
+        for title, options, message in cases:
+            with self.subTest(title):
+                argv = [self.host, "live", *([] if title == "no plug-in" else [self.fake]), *options]
+                result = subprocess.run(argv, env=tool_env("unused"), text=True,
+                                        capture_output=True, timeout=60)
+                self.assertEqual(result.returncode, 2, result)
+                self.assertTrue(result.stderr.startswith(f"morvane-host live: {message}"),
+                                result.stderr)
 
     def test_without_a_server(self):
         import jack
