@@ -36,6 +36,16 @@ const std::vector<Command>& commands() {
          "reports events the plug-in sends out of order or out of block, which --strict makes "
          "an error",
          &runEditor},
+        {"live",
+         "PLUGIN.so [--name N] [--connect-in PORT] [--connect-out PORT] [--state FILE] "
+         "[--no-editor]",
+         "run the plug-in between JACK MIDI ports at the server's rate and period (client "
+         "'morvane' by default, with ports midi_in, midi_out, audio_in_1/2 and audio_out_1/2), "
+         "its editor in a window of its own, until the window is closed, Ctrl-C or SIGTERM; "
+         "connects to the ports named, loads the plug-in's bank from FILE if it exists and "
+         "saves it there on exit; prints each connection, xrun and event the plug-in sends "
+         "out of order",
+         &runLive},
     };
     return table;
 }

@@ -47,5 +47,6 @@ bool asksForHelp(const std::vector<std::string>& arguments);
 int runInfo(const Command& self, const std::vector<std::string>& arguments);
 int runProcess(const Command& self, const std::vector<std::string>& arguments);
 int runEditor(const Command& self, const std::vector<std::string>& arguments);
+int runLive(const Command& self, const std::vector<std::string>& arguments);
 
 }  // namespace vsthost::cli

@@ -83,6 +83,7 @@ bool EditorSession::load(const std::string& path, std::string& error) {
     plugin_->dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(settings_.sampleRate));
     plugin_->dispatch(effSetBlockSize, 0, settings_.blockSize);
     plugin_->dispatch(effMainsChanged, 0, 1);
+    if (!settings_.pacedAudio) return true;
     audio_ = std::make_unique<PacedAudio>(*plugin_, settings_.midiLoop, settings_.blockSize,
                                           settings_.sampleRate);
     if (!audio_->start(error)) {

@@ -61,6 +61,10 @@ struct EditorSettings {
     std::ostream* refusedOut = nullptr;
     // Whether such an event ends run() (Ending::EventRefused).
     bool stopAtRefused = false;
+    // Whether load() starts the session's own audio thread (PacedAudio).
+    // Off when the caller runs the plug-in's audio itself, as the live
+    // command does from JACK's process callback.
+    bool pacedAudio = true;
 };
 
 class EditorSession {
@@ -77,7 +81,7 @@ public:
     // Opens the host's X connection. False with a one-line `error`.
     bool connect(std::string& error);
     // Loads and opens the plug-in, sets rate and block size, resumes it and
-    // starts the audio thread. connect() must have succeeded.
+    // starts the audio thread (see pacedAudio). connect() must have succeeded.
     bool load(const std::string& path, std::string& error);
     // effEditGetRect, a window of that size (created, or resized when one
     // is left from an earlier open), effEditOpen with it.

@@ -13,6 +13,14 @@ bool operator==(const RefusedEvent& a, const RefusedEvent& b) {
            a.previous == b.previous && a.fault == b.fault;
 }
 
+std::optional<EventFault> jackRefusal(VstInt32 offset, VstInt32 last, std::uint32_t frames) {
+    // JACK takes the offset as an unsigned frame number: a negative one lies
+    // past the end of the period.
+    if (offset < 0 || static_cast<std::uint32_t>(offset) >= frames) return EventFault::OutOfBlock;
+    if (offset < last) return EventFault::OutOfOrder;
+    return std::nullopt;
+}
+
 std::string describe(const RefusedEvent& event) {
     std::string text = "block " + std::to_string(event.block) + ": event at offset " +
                        std::to_string(event.offset);
@@ -51,18 +59,17 @@ void EventCheck::check(const VstEvents& list) {
     for (VstInt32 i = 0; i < list.numEvents; ++i) {
         if (entries[i] == nullptr) continue;
         const VstInt32 offset = entries[i]->deltaFrames;
-        // JACK takes the offset as an unsigned frame number: a negative one
-        // lies past the end of the period.
-        if (offset < 0 || static_cast<std::uint32_t>(offset) >= frames_) {
-            ++outOfBlock_;
-            note({block_, frames_, offset, 0, EventFault::OutOfBlock});
-        } else if (offset < last_) {
-            ++outOfOrder_;
-            note({block_, frames_, offset, last_, EventFault::OutOfOrder});
-        } else {
+        const std::optional<EventFault> fault = jackRefusal(offset, last_, frames_);
+        if (!fault) {
             // Only an event JACK takes moves the mark: it compares with the
             // last event written, not with the last one offered.
             last_ = offset;
+        } else if (*fault == EventFault::OutOfBlock) {
+            ++outOfBlock_;
+            note({block_, frames_, offset, 0, EventFault::OutOfBlock});
+        } else {
+            ++outOfOrder_;
+            note({block_, frames_, offset, last_, EventFault::OutOfOrder});
         }
     }
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ struct RefusedEvent {
 };
 
 bool operator==(const RefusedEvent& a, const RefusedEvent& b);
+
+// JACK's rule for one event at `offset` in a period of `frames` frames whose
+// last event taken was at `last`: OutOfBlock, OutOfOrder, or nothing when
+// JACK takes it (and it becomes the last one taken).
+std::optional<EventFault> jackRefusal(VstInt32 offset, VstInt32 last, std::uint32_t frames);
 
 // "block 12: event at offset 0 after one at 40 (out of order)",
 // "block 3: event at offset 512 outside the block's 512 frames (out of block)".

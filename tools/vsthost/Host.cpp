@@ -119,7 +119,12 @@ VstIntPtr Host::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIn
         log_.add(makeRecord(effect, opcode, index, value, ptr, opt));
     }
     if (opcode == audioMasterProcessEvents && ptr != nullptr) {
-        eventCheck_.check(*static_cast<const VstEvents*>(ptr));
+        const VstEvents& list = *static_cast<const VstEvents*>(ptr);
+        if (EventSink* sink = sink_.load(std::memory_order_acquire)) {
+            sink->receive(list);
+        } else {
+            eventCheck_.check(list);
+        }
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -19,6 +19,14 @@
 
 namespace vsthost {
 
+// Takes the lists a plug-in sends through audioMasterProcessEvents, on the
+// thread the plug-in calls from, for as long as the call lasts.
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+    virtual void receive(const VstEvents& list) = 0;
+};
+
 class Host {
 public:
     Host();
@@ -61,11 +69,18 @@ public:
     const CallbackLog& log() const { return log_; }
 
     // Every list sent through audioMasterProcessEvents goes through this
-    // check, logged or not. Whoever runs the blocks tells it where each
-    // block begins; with several plug-ins on one host the blocks are those
-    // of whichever runs them.
+    // check, logged or not, unless an event sink takes it. Whoever runs the
+    // blocks tells it where each block begins; with several plug-ins on one
+    // host the blocks are those of whichever runs them.
     EventCheck& eventCheck() { return eventCheck_; }
     const EventCheck& eventCheck() const { return eventCheck_; }
+
+    // With a sink, every such list goes to it instead of the check: a host
+    // that passes the plug-in's MIDI on as it comes (the live command) takes
+    // it there and applies JACK's rule itself, and its audio thread then
+    // never waits on the check's lock while another thread reads the check.
+    // Null for none; the sink must stay alive until it is replaced.
+    void setEventSink(EventSink* sink) { sink_.store(sink, std::memory_order_release); }
 
     // Entry for every callback routed to this host: logs the call, then answers.
     VstIntPtr callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
@@ -95,6 +110,7 @@ private:
     CallbackLog log_;
     std::atomic<bool> logging_{true};
     EventCheck eventCheck_;
+    std::atomic<EventSink*> sink_{nullptr};
 };
 
 }  // namespace vsthost
