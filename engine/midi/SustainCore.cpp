@@ -59,6 +59,26 @@ bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& change
     return false;
 }
 
+// Inlined into HandleEvent, which meets it at every Note Off under the pedal.
+[[gnu::always_inline]] inline void SustainCore::HoldNoteOff(uint8_t channel, uint8_t note, uint8_t velocity) {
+    const int active = activeNotes.Find(channel, note);
+    if (active < 0) return;
+    // The held slot keeps the release velocity of the latest Note Off, for
+    // the Note Off that ends it.
+    const int held = heldNotes.Find(channel, note);
+    if (held >= 0) {
+        heldNotes.Refresh(held, velocity, heldNotes[held].age);
+        return;
+    }
+    // With the held table full the note is not remembered; it ends with a
+    // later Note Off, the limit or a reset.
+    const int freeSlot = heldNotes.FirstFree();
+    if (freeSlot >= 0) {
+        heldNotes.Set(freeSlot, channel, note, velocity, activeNotes[active].age);
+        ++heldCount;
+    }
+}
+
 bool SustainCore::HandleEvent(midievent& event, SustainSettings& settings,
                               SustainChanges& changes) {
     const uint8_t status = event.StatusByte();
@@ -86,7 +106,27 @@ bool SustainCore::HandleEvent(midievent& event, SustainSettings& settings,
     if (kind == kNoteOff || kind == kNoteOn) {
         keysDown.Clear(channel, data1);
         // A Note On with velocity 0 carries no release velocity.
-        HandleNoteOff(event, channel, data1, kind == kNoteOff ? data2 : 0, settings);
+        const uint8_t velocity = kind == kNoteOff ? data2 : 0;
+        // Without a pedal per channel or the middle pedal, the one sustain
+        // decides, as it did before either existed.
+        const bool held = settings.pedalPerChannel || settings.sostenuto
+                              ? HoldsNoteOff(channel, data1, settings)
+                              : settings.sustainOn;
+        if (!held) {
+            // Every active slot with this note ends, lowest first. A Note Off
+            // for a note that never sounded at the output is not passed on.
+            const uint8_t sent = settings.keepReleaseVelocity ? velocity : 0;
+            for (int slot = activeNotes.Find(channel, data1); slot >= 0;
+                 slot = activeNotes.Find(channel, data1, slot + 1)) {
+                activeNotes.Clear(slot);
+                if (activeCount > 0) --activeCount;
+                event.SetMessage(static_cast<uint8_t>(kNoteOff | channel), data1, sent);
+                if (settings.keepReleaseVelocity) event.noteOffVelocity = sent;
+                output.Push(event);
+            }
+        } else {
+            HoldNoteOff(channel, data1, velocity);
+        }
         changes.Add(SustainChanges::kCounters);
         return false;
     }
@@ -105,7 +145,9 @@ bool SustainCore::HandleEvent(midievent& event, SustainSettings& settings,
             return false;
         }
         if (data1 != settings.controller) {
-            if (!HandleOptionController(event, channel, data1, data2, settings, changes)) {
+            const bool optionControllers = settings.sostenuto || settings.allNotesOffFlush;
+            if (!optionControllers ||
+                !HandleOptionController(event, channel, data1, data2, settings, changes)) {
                 PassOn(event, settings);
             }
             return false;
@@ -132,38 +174,27 @@ void SustainCore::PassOn(const midievent& event, const SustainSettings& settings
     if (settings.thru) output.Push(event);
 }
 
-void SustainCore::HandleNoteOff(midievent& event, uint8_t channel, uint8_t note, uint8_t velocity,
-                                const SustainSettings& settings) {
-    if (!HoldsNoteOff(channel, note, settings)) {
-        // Every active slot with this note ends, lowest first. A Note Off for
-        // a note that never sounded at the output is not passed on.
-        const uint8_t sent = settings.keepReleaseVelocity ? velocity : 0;
-        for (int slot = activeNotes.Find(channel, note); slot >= 0;
-             slot = activeNotes.Find(channel, note, slot + 1)) {
-            activeNotes.Clear(slot);
-            if (activeCount > 0) --activeCount;
-            event.SetMessage(static_cast<uint8_t>(kNoteOff | channel), note, sent);
-            if (settings.keepReleaseVelocity) event.noteOffVelocity = sent;
-            output.Push(event);
-        }
-        return;
+// Inlined into the release walks, of which one runs at every pedal-up.
+[[gnu::always_inline]] inline void SustainCore::EndHeldNote(int slot, int32_t offset,
+                                                            bool releaseVelocity) {
+    const int32_t channel = heldNotes[slot].channel;
+    const int32_t note = heldNotes[slot].note;
+    const uint8_t velocity =
+        releaseVelocity ? static_cast<uint8_t>(heldNotes[slot].velocity & 0x7F) : 0;
+    midievent off = midievent::Create(static_cast<uint8_t>(kNoteOff | (channel & 0x0F)),
+                                      static_cast<uint8_t>(note & 0x7F), velocity, offset);
+    off.noteOffVelocity = velocity;
+    output.Push(off);
+    // Keys still down but not held keep sounding; these end here.
+    for (int a = activeNotes.Find(channel, note); a >= 0;
+         a = activeNotes.Find(channel, note, a + 1)) {
+        activeNotes.Clear(a);
+        if (activeCount > 0) --activeCount;
     }
-    const int active = activeNotes.Find(channel, note);
-    if (active < 0) return;
-    // The held slot keeps the release velocity of the latest Note Off, for
-    // the Note Off that ends it.
-    const int held = heldNotes.Find(channel, note);
-    if (held >= 0) {
-        heldNotes.Refresh(held, velocity, heldNotes[held].age);
-        return;
-    }
-    // With the held table full the note is not remembered; it ends with a
-    // later Note Off, the limit or a reset.
-    const int freeSlot = heldNotes.FirstFree();
-    if (freeSlot >= 0) {
-        heldNotes.Set(freeSlot, channel, note, velocity, activeNotes[active].age);
-        ++heldCount;
-    }
+    heldNotes.Clear(slot);
+    if (heldCount > 0) --heldCount;
+    // Captures only count while the middle pedal is down somewhere.
+    if (sostenutoChannels != 0) sostenutoHeld.Clear(channel, note);
 }
 
 bool SustainCore::HoldsNoteOff(int channel, int note, const SustainSettings& settings) {
@@ -342,43 +373,26 @@ void SustainCore::ReleaseHeldNotes(int32_t offset) {
 }
 
 void SustainCore::Release(int32_t offset, const ReleaseRule& rule) {
+    const bool everyNote = rule.channel < 0 && !rule.keepSostenuto && !rule.keepKeysDown;
     // Held slots in ascending order; each pass clears only its own held slot,
     // so the walk sees every one that was occupied when it began.
     for (int h = heldNotes.NextOccupied(0); h >= 0; h = heldNotes.NextOccupied(h + 1)) {
         const int32_t channel = heldNotes[h].channel;
         const int32_t note = heldNotes[h].note;
         if (note == -1) continue;
-        if (rule.channel >= 0 && channel != rule.channel) continue;
-        if (rule.keepSostenuto && SostenutoHolds(channel & 0x0F, note)) continue;
-        if (rule.keepKeysDown && keysDown.Test(channel, note)) {
-            // Struck again and still down: no longer held, it ends with its
-            // key, as on a piano.
-            heldNotes.Clear(h);
-            if (heldCount > 0) --heldCount;
-            continue;
+        if (!everyNote) {
+            if (rule.channel >= 0 && channel != rule.channel) continue;
+            if (rule.keepSostenuto && SostenutoHolds(channel & 0x0F, note)) continue;
+            if (rule.keepKeysDown && keysDown.Test(channel, note)) {
+                // Struck again and still down: no longer held, it ends with
+                // its key, as on a piano.
+                heldNotes.Clear(h);
+                if (heldCount > 0) --heldCount;
+                continue;
+            }
         }
         EndHeldNote(h, offset, rule.releaseVelocity);
     }
-}
-
-void SustainCore::EndHeldNote(int slot, int32_t offset, bool releaseVelocity) {
-    const int32_t channel = heldNotes[slot].channel;
-    const int32_t note = heldNotes[slot].note;
-    const uint8_t velocity =
-        releaseVelocity ? static_cast<uint8_t>(heldNotes[slot].velocity & 0x7F) : 0;
-    midievent off = midievent::Create(static_cast<uint8_t>(kNoteOff | (channel & 0x0F)),
-                                      static_cast<uint8_t>(note & 0x7F), velocity, offset);
-    off.noteOffVelocity = velocity;
-    output.Push(off);
-    // Keys still down but not held keep sounding; these end here.
-    for (int a = activeNotes.Find(channel, note); a >= 0;
-         a = activeNotes.Find(channel, note, a + 1)) {
-        activeNotes.Clear(a);
-        if (activeCount > 0) --activeCount;
-    }
-    heldNotes.Clear(slot);
-    if (heldCount > 0) --heldCount;
-    sostenutoHeld.Clear(channel, note);
 }
 
 void SustainCore::ReduceVoices(int limit, int32_t offset) {

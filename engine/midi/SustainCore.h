@@ -240,8 +240,9 @@ private:
     static ReleaseRule SustainRelease(const SustainSettings& settings, int channel = -1);
 
     void SetSustain(bool on, SustainSettings& settings, SustainChanges& changes);
-    void HandleNoteOff(midievent& event, uint8_t channel, uint8_t note, uint8_t velocity,
-                       const SustainSettings& settings);
+    // Holds the Note Off of a sounding note: its held slot keeps the
+    // release velocity of the latest one.
+    void HoldNoteOff(uint8_t channel, uint8_t note, uint8_t velocity);
     // The controllers the pedal options give a meaning: true when the event
     // was taken care of.
     bool HandleOptionController(const midievent& event, uint8_t channel, uint8_t controller,
