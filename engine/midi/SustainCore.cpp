@@ -60,7 +60,8 @@ bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& change
 }
 
 // Inlined into HandleEvent, which meets it at every Note Off under the pedal.
-[[gnu::always_inline]] inline void SustainCore::HoldNoteOff(uint8_t channel, uint8_t note, uint8_t velocity) {
+[[gnu::always_inline]] inline void SustainCore::HoldNoteOff(uint8_t channel, uint8_t note,
+                                                            uint8_t velocity) {
     const int active = activeNotes.Find(channel, note);
     if (active < 0) return;
     // The held slot keeps the release velocity of the latest Note Off, for
@@ -94,6 +95,9 @@ bool SustainCore::HandleEvent(midievent& event, SustainSettings& settings,
         if (settings.sostenuto && activeNotes.Find(channel, data1) < 0) {
             sostenutoHeld.Clear(channel, data1);
         }
+        // The Note Offs a Note On may set off (a steal, a trim) are ours and
+        // carry it as their carrier: no release velocity in either field.
+        if (settings.keepReleaseVelocity) event.noteOffVelocity = 0;
         int limit = settings.voiceLimit;
         midiNoteOnQueueAdvanced<kQueueSize>(event, &output, &limit, true, settings.killOnLimit,
                                             settings.sustainOn, activeNotes, heldNotes,

@@ -126,12 +126,14 @@ public:
     //   before it (a careless host's order is kept, so no note's Off
     //   overtakes its On);
     // - whatever answers an event of the block (a pedal-up's releases, a
-    //   steal, a program switch's cut) takes that event's offset;
+    //   steal, a program switch's cut, a restrike's Note Off, the Note Offs
+    //   that go before an All Notes Off) takes that event's offset;
     // - whatever happened outside the block (a pending release, a program
-    //   switch, a panic or a voice cut) sits at offset 0, ahead of the
-    //   block's own events: it is either handled first by BeginBlock, or
-    //   already waiting in the output queue when the block's events are
-    //   handled. What is pushed after EndBlock waits for the next flush.
+    //   switch, a panic, a voice cut, the sostenuto option switched off)
+    //   sits at offset 0, ahead of the block's own events: it is either
+    //   handled first by BeginBlock, or already waiting in the output queue
+    //   when the block's events are handled. What is pushed after EndBlock
+    //   waits for the next flush.
 
     // Starts a block of `frames` frames: runs a pending release at offset 0.
     void BeginBlock(int32_t frames, SustainSettings& settings, SustainChanges& changes);

@@ -107,7 +107,9 @@ TEST(Parameters, OutOfRangeValuesChangeNothingAndNotifyNobody) {
             rig.set(index, value);
             EXPECT_EQ(rig.display(0), "64");
             EXPECT_EQ(rig.display(9), "128");
-            for (int flag : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14}) EXPECT_EQ(rig.get(flag), 0.0f);
+            for (int flag : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14}) {
+                EXPECT_EQ(rig.get(flag), 0.0f) << flag;
+            }
             EXPECT_EQ(rig.get(8), 1.0f);
         }
     }

@@ -301,6 +301,23 @@ TEST(PedalOptions, ReleaseVelocityAlsoInTheHostsField) {
     }
 }
 
+// A steal's Note Off travels in the new Note On's event: whatever a host
+// left in that event's noteOffVelocity does not make it a release velocity.
+TEST(PedalOptions, StealsCarryNoReleaseVelocityWhateverTheNoteOnsEventHeld) {
+    Rig rig;
+    rig.set(kVelocity, 1.0f);
+    rig.set(kKill, 1.0f);
+    OneVoice(rig);
+    VstMidiEvent first = ToEvent(NoteOn(60)), second = ToEvent(NoteOn(62, 100, 0, 3));
+    first.noteOffVelocity = second.noteOffVelocity = 99;
+    EventList list({reinterpret_cast<VstEvent*>(&first), reinterpret_cast<VstEvent*>(&second)});
+    rig.dispatch(effProcessEvents, 0, 0, list.list());
+    EXPECT_EQ(rig.block(), (Msgs{NoteOn(60), NoteOff(60, 0, 3), NoteOn(62, 100, 0, 3)}));
+    for (const VstMidiEvent& e : rig.host.midiSent.back()) {
+        EXPECT_EQ(e.noteOffVelocity, 0) << FromEvent(e);
+    }
+}
+
 TEST(PedalOptions, AllNotesOffFlush) {
     const Case cases[] = {
         {"All Notes Off sends the channel's held Note Offs, then itself, with thru off",
