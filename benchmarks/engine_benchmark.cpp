@@ -7,6 +7,9 @@
 // its output list and the audio to the outputs:
 //
 //   typical: chords played with the pedal going down and up;
+//   options: the same with all five pedal options on, which must cost
+//            little beside typical (and nothing when off: typical, worst and
+//            through run with them off);
 //   worst:   voice buffer 8 with kill on limit, every event a new note, so
 //            every Note On steals (and fills the output queue);
 //   through: controller messages passed on with MIDI thru, no note work at
@@ -289,6 +292,25 @@ void BM_EngineTypical(benchmark::State& state) {
         state.SkipWithError("notes were left over: the typical block did not repeat itself");
 }
 
+// Typical with every pedal option on: the same blocks go out, as no key is
+// down at a pedal-up, no note is struck twice, no middle pedal and no All
+// Notes Off come, and the Note Offs carry their velocity 0; but every rule
+// now takes its option's way.
+void BM_EngineTypicalAllOptions(benchmark::State& state) {
+    Engine engine;
+    if (!engine.ok) {
+        state.SkipWithError("the engine refused to load");
+        return;
+    }
+    for (VstInt32 option = VSTPlugin::kKeysSurviveUp; option <= VSTPlugin::kAllNotesOffFlush;
+         ++option)
+        engine.Set(option, 1.0f);
+    Block block(TypicalEvents());
+    Measure(state, engine.effect, block, kTypicalOut);
+    if (engine.plugin->ActiveCount() != 0 || engine.plugin->HeldCount() != 0)
+        state.SkipWithError("notes were left over: the typical block did not repeat itself");
+}
+
 void BM_EngineWorst(benchmark::State& state) {
     Engine engine;
     if (!engine.ok) {
@@ -326,6 +348,7 @@ void BM_EngineThrough(benchmark::State& state) {
 
 BENCHMARK(BM_PassThroughBaseline);
 BENCHMARK(BM_EngineTypical);
+BENCHMARK(BM_EngineTypicalAllOptions);
 BENCHMARK(BM_EngineWorst);
 BENCHMARK(BM_EngineThrough);
 
@@ -364,6 +387,7 @@ public:
             const char* label;
             double aim;
         } cases[] = {{"BM_EngineTypical", "typical", 3.0},
+                     {"BM_EngineTypicalAllOptions", "options", 0.0},
                      {"BM_EngineWorst", "worst", 10.0},
                      {"BM_EngineThrough", "through", 0.0}};
         for (const auto& c : cases) {
@@ -376,6 +400,10 @@ public:
                 std::printf(" (aim %.0f: %s)", c.aim, ratio <= c.aim ? "within" : "ABOVE");
             std::printf("\n");
         }
+        auto typical = nsPerEvent.find("BM_EngineTypical");
+        auto options = nsPerEvent.find("BM_EngineTypicalAllOptions");
+        if (typical != nsPerEvent.end() && options != nsPerEvent.end() && typical->second > 0.0)
+            std::printf("ratio options/typical = %.2f\n", options->second / typical->second);
     }
 
     // A case whose own checks failed: its figures mean nothing.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Morvane's MIDI sustain processor on top of the plug-in shell: ten
+// Morvane's MIDI sustain processor on top of the plug-in shell: fifteen
 // parameters, 128 programs with their chunks, and the host's side of the
 // per-block MIDI work. The work itself (holding Note Offs under the
 // sustaining controller, limiting the voices, learning the controller,
@@ -35,12 +35,12 @@
 class VSTPlugin : public SPlugin {
 public:
     static constexpr int kNumPrograms = VSTPluginProgramBank::kCount;
-    static constexpr int kNumParameters = 10;
+    static constexpr int kNumParameters = 15;
     static constexpr int kNoteSlots = vexa::midi::SustainCore::kNoteSlots;
     static constexpr int kQueueSize = vexa::midi::SustainCore::kQueueSize;
     // Editor refresh code for a change of the note counters; parameter
-    // indices 0 to 9 are their own codes.
-    static constexpr long kCountersChanged = 11;
+    // indices are their own codes, so this one lies above all of them.
+    static constexpr long kCountersChanged = 128;
 
     enum Parameter {
         kCcNumber = 0,
@@ -53,7 +53,15 @@ public:
         kPresets,
         kSustainOffOnProgramChange,
         kVoiceBuffer,
+        // The pedal options, off by default, one byte each in the program.
+        kKeysSurviveUp,
+        kSostenuto,
+        kPedalPerChannel,
+        kKeepReleaseVelocity,
+        kAllNotesOffFlush,
     };
+    static_assert(kAllNotesOffFlush + 1 == kNumParameters, "every parameter is named");
+    static_assert(kCountersChanged >= kNumParameters, "refresh codes of parameters come first");
 
     // makeEditor gives the plug-in its editor; with none it has no editor.
     VSTPlugin(audioMasterCallback audioMaster, int& loadError, EditorFactory makeEditor = nullptr);
@@ -113,7 +121,7 @@ protected:
     // whether the whole panel wants a refresh.
     struct RefreshMarks {
         void Add(long code);
-        long codes[12];
+        long codes[kNumParameters + 1];  // every parameter and the counters
         int count = 0;
         bool full = false;
     };

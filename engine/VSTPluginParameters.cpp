@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The ten parameters: where each value lives, the host's 0..1 mapping, the
+// The fifteen parameters: where each value lives, the host's 0..1 mapping, the
 // texts, and what a change sets off.
 #include <cstdio>
 #include <cstring>
@@ -16,6 +16,10 @@ const char* const kParameterNames[VSTPlugin::kNumParameters] = {
     "OP: Invert Pedal", "AC: Midi Panic",    "OP: Kill Notes on Limit",
     "OP: Midi Through", "OP: Presets",       "OP: Sustain Off on Pres.Ch.",
     "OP: Voice Buffer",
+    // The pedal options, appended so that automation stored against the
+    // first ten keeps its meaning.
+    "OP: Keys Down Survive Up", "OP: Sostenuto CC 66", "OP: Pedal per Channel",
+    "OP: Keep Release Velocity", "OP: All Notes Off Flush",
 };
 
 // Display texts of the flag parameters, on and off; null for the numbers.
@@ -27,6 +31,8 @@ const FlagTexts kFlagTexts[VSTPlugin::kNumParameters] = {
     {nullptr, nullptr}, {"On", "Off"}, {"Disabled", "Enabled"}, {"Inverted", "Normal"},
     {"On", "Off"},      {"On", "Off"}, {"On", "Off"},           {"On", "Off"},
     {"On", "Off"},      {nullptr, nullptr},
+    {"On", "Off"},      {"On", "Off"}, {"On", "Off"},           {"On", "Off"},
+    {"On", "Off"},
 };
 
 bool inRange(VstInt32 index) {
@@ -47,6 +53,11 @@ uint8_t* flagOf(VSTPluginProgramBank& program, VstInt32 index) {
         case VSTPlugin::kMidiThru: return &program.midiThru;
         case VSTPlugin::kPresets: return &program.presets;
         case VSTPlugin::kSustainOffOnProgramChange: return &program.sustainOffOnProgramChange;
+        case VSTPlugin::kKeysSurviveUp: return &program.keysSurviveUp;
+        case VSTPlugin::kSostenuto: return &program.sostenuto;
+        case VSTPlugin::kPedalPerChannel: return &program.pedalPerChannel;
+        case VSTPlugin::kKeepReleaseVelocity: return &program.keepReleaseVelocity;
+        case VSTPlugin::kAllNotesOffFlush: return &program.allNotesOffFlush;
         default: return nullptr;
     }
 }
@@ -77,16 +88,33 @@ void VSTPlugin::ApplyParameter(VstInt32 index, float value, RefreshMarks& marks)
             break;
         case kSustain:
             // Turning the sustain off here releases nothing; the processing
-            // paths decide when held notes end.
+            // paths decide when held notes end. With a pedal per channel it
+            // presses or lifts every channel's pedal, even when some channel
+            // already kept the sustain on.
+            core.SetAllPedals(on);
             if (sustainOn == on) return;
             sustainOn = on;
             break;
         case kDisable:
         case kInvertPedal:
-        case kKillOnLimit: {
+        case kKillOnLimit:
+        case kKeysSurviveUp:
+        case kPedalPerChannel:
+        case kKeepReleaseVelocity:
+        case kAllNotesOffFlush: {
             uint8_t* flag = flagOf(program, index);
             if (VSTPluginProgramBank::IsOn(*flag) == on) return;
             *flag = on ? 1 : 0;
+            break;
+        }
+        case kSostenuto: {
+            if (VSTPluginProgramBank::IsOn(program.sostenuto) == on) return;
+            program.sostenuto = on ? 1 : 0;
+            // Switched off while the middle pedal is down: what only it
+            // held ends now, as it would when the pedal came up.
+            vexa::midi::SustainChanges changes;
+            core.DropSostenuto(CoreSettings(), 0, changes);
+            AdoptChanges(CoreSettings(), changes, marks);
             break;
         }
         case kMidiPanic:

@@ -135,6 +135,11 @@ SustainSettings VSTPlugin::CoreSettings() {
     settings.sustainOffOnProgramChange =
         VSTPluginProgramBank::IsOn(program.sustainOffOnProgramChange);
     settings.voiceLimit = program.VoiceLimit();
+    settings.keysSurviveUp = VSTPluginProgramBank::IsOn(program.keysSurviveUp);
+    settings.sostenuto = VSTPluginProgramBank::IsOn(program.sostenuto);
+    settings.pedalPerChannel = VSTPluginProgramBank::IsOn(program.pedalPerChannel);
+    settings.keepReleaseVelocity = VSTPluginProgramBank::IsOn(program.keepReleaseVelocity);
+    settings.allNotesOffFlush = VSTPluginProgramBank::IsOn(program.allNotesOffFlush);
     return settings;
 }
 

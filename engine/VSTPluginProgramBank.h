@@ -43,7 +43,15 @@ struct VSTPluginProgramBank {
     uint8_t midiThru;
     uint8_t presets;
     uint8_t sustainOffOnProgramChange;
-    uint8_t reservedTail[8];
+    // The pedal options (parameters 10 to 14), in bytes that versions before
+    // them wrote as 0 and read back without looking: old chunks load with
+    // every option off, and chunks with options on load in old versions.
+    uint8_t keysSurviveUp;
+    uint8_t sostenuto;
+    uint8_t pedalPerChannel;
+    uint8_t keepReleaseVelocity;
+    uint8_t allNotesOffFlush;
+    uint8_t reservedTail[3];
 
     // Program `index` (0 to 127) in its initial state, named "001 - empty
     // preset" for index 0 up to "128 - empty preset" for index 127.
@@ -112,4 +120,9 @@ static_assert(offsetof(VSTPluginProgramBank, midiThru) == 65, "midiThru");
 static_assert(offsetof(VSTPluginProgramBank, presets) == 66, "presets");
 static_assert(offsetof(VSTPluginProgramBank, sustainOffOnProgramChange) == 67,
               "sustainOffOnProgramChange");
-static_assert(offsetof(VSTPluginProgramBank, reservedTail) == 68, "reserved tail");
+static_assert(offsetof(VSTPluginProgramBank, keysSurviveUp) == 68, "keysSurviveUp");
+static_assert(offsetof(VSTPluginProgramBank, sostenuto) == 69, "sostenuto");
+static_assert(offsetof(VSTPluginProgramBank, pedalPerChannel) == 70, "pedalPerChannel");
+static_assert(offsetof(VSTPluginProgramBank, keepReleaseVelocity) == 71, "keepReleaseVelocity");
+static_assert(offsetof(VSTPluginProgramBank, allNotesOffFlush) == 72, "allNotesOffFlush");
+static_assert(offsetof(VSTPluginProgramBank, reservedTail) == 73, "reserved tail");

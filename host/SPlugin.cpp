@@ -35,7 +35,7 @@ const char* HostTypeName(int hostType) {
 }
 
 SPlugin::SPlugin(audioMasterCallback audioMaster, int& loadError, EditorFactory makeEditor)
-    : AudioEffectX(audioMaster, 128, 10),
+    : AudioEffectX(audioMaster, 128, 15),
       editorClosed(true),
       suspended(true),
       hostType(kHostUnknown),

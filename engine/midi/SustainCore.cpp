@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The sustain rules: the block's events in order, the pedal holding Note
 // Offs, the voice limit with stealing, learn, thru, Program Change, the
-// release of held notes, the panic and the voice cuts.
+// release of held notes, the panic and the voice cuts; and the pedal
+// options: keys that outlive the pedal, the middle pedal, a pedal per
+// channel, release velocities, and the All Notes Off family.
 #include "engine/midi/SustainCore.h"
 
 #include "engine/midi/notequeue.h"
@@ -16,8 +18,15 @@ constexpr uint8_t kNoteOn = 0x90;
 constexpr uint8_t kControlChange = 0xB0;
 constexpr uint8_t kProgramChange = 0xC0;
 constexpr uint8_t kPitchBend = 0xE0;
+constexpr uint8_t kSostenuto = 66;
 constexpr uint8_t kAllSoundOff = 120;
+constexpr uint8_t kResetAllControllers = 121;
+constexpr uint8_t kAllNotesOff = 123;
 constexpr uint8_t kPedalDownFrom = 64;
+
+uint16_t ChannelBit(int channel) {
+    return static_cast<uint16_t>(1u << (channel & 0x0F));
+}
 
 }  // namespace
 
@@ -50,6 +59,27 @@ bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& change
     return false;
 }
 
+// Inlined into HandleEvent, which meets it at every Note Off under the pedal.
+[[gnu::always_inline]] inline void SustainCore::HoldNoteOff(uint8_t channel, uint8_t note,
+                                                            uint8_t velocity) {
+    const int active = activeNotes.Find(channel, note);
+    if (active < 0) return;
+    // The held slot keeps the release velocity of the latest Note Off, for
+    // the Note Off that ends it.
+    const int held = heldNotes.Find(channel, note);
+    if (held >= 0) {
+        heldNotes.Refresh(held, velocity, heldNotes[held].age);
+        return;
+    }
+    // With the held table full the note is not remembered; it ends with a
+    // later Note Off, the limit or a reset.
+    const int freeSlot = heldNotes.FirstFree();
+    if (freeSlot >= 0) {
+        heldNotes.Set(freeSlot, channel, note, velocity, activeNotes[active].age);
+        ++heldCount;
+    }
+}
+
 bool SustainCore::HandleEvent(midievent& event, SustainSettings& settings,
                               SustainChanges& changes) {
     const uint8_t status = event.StatusByte();
@@ -59,36 +89,47 @@ bool SustainCore::HandleEvent(midievent& event, SustainSettings& settings,
     const uint8_t data2 = event.Data2() & 0x7F;
 
     if (kind == kNoteOn && data2 > 0) {
+        keysDown.Set(channel, data1);
+        // A note begun now is not one the middle pedal captured, whatever a
+        // note of the same key that ended earlier was.
+        if (settings.sostenuto && activeNotes.Find(channel, data1) < 0) {
+            sostenutoHeld.Clear(channel, data1);
+        }
+        // The Note Offs a Note On may set off (a steal, a trim) are ours and
+        // carry it as their carrier: no release velocity in either field.
+        if (settings.keepReleaseVelocity) event.noteOffVelocity = 0;
         int limit = settings.voiceLimit;
         midiNoteOnQueueAdvanced<kQueueSize>(event, &output, &limit, true, settings.killOnLimit,
                                             settings.sustainOn, activeNotes, heldNotes,
-                                            &activeCount, &heldCount, ageCounter);
+                                            &activeCount, &heldCount, ageCounter,
+                                            settings.keysSurviveUp);
         changes.Add(SustainChanges::kCounters);
         return false;
     }
 
     if (kind == kNoteOff || kind == kNoteOn) {
-        if (!settings.sustainOn) {
+        keysDown.Clear(channel, data1);
+        // A Note On with velocity 0 carries no release velocity.
+        const uint8_t velocity = kind == kNoteOff ? data2 : 0;
+        // Without a pedal per channel or the middle pedal, the one sustain
+        // decides, as it did before either existed.
+        const bool held = settings.pedalPerChannel || settings.sostenuto
+                              ? HoldsNoteOff(channel, data1, settings)
+                              : settings.sustainOn;
+        if (!held) {
             // Every active slot with this note ends, lowest first. A Note Off
             // for a note that never sounded at the output is not passed on.
+            const uint8_t sent = settings.keepReleaseVelocity ? velocity : 0;
             for (int slot = activeNotes.Find(channel, data1); slot >= 0;
                  slot = activeNotes.Find(channel, data1, slot + 1)) {
                 activeNotes.Clear(slot);
                 if (activeCount > 0) --activeCount;
-                event.SetMessage(static_cast<uint8_t>(kNoteOff | channel), data1, 0);
+                event.SetMessage(static_cast<uint8_t>(kNoteOff | channel), data1, sent);
+                if (settings.keepReleaseVelocity) event.noteOffVelocity = sent;
                 output.Push(event);
             }
         } else {
-            const int active = activeNotes.Find(channel, data1);
-            if (active >= 0 && heldNotes.Find(channel, data1) < 0) {
-                // With the held table full the note is not remembered; it ends
-                // with a later Note Off, the limit or a reset.
-                const int freeSlot = heldNotes.FirstFree();
-                if (freeSlot >= 0) {
-                    heldNotes.Copy(freeSlot, activeNotes[active]);
-                    ++heldCount;
-                }
-            }
+            HoldNoteOff(channel, data1, velocity);
         }
         changes.Add(SustainChanges::kCounters);
         return false;
@@ -102,12 +143,24 @@ bool SustainCore::HandleEvent(midievent& event, SustainSettings& settings,
             changes.Add(SustainChanges::kController);
             return false;
         }
-        if (settings.disable || data1 != settings.controller) {
+        // Disabled, no controller is a pedal, the options' ones neither.
+        if (settings.disable) {
             PassOn(event, settings);
             return false;
         }
+        if (data1 != settings.controller) {
+            const bool optionControllers = settings.sostenuto || settings.allNotesOffFlush;
+            if (!optionControllers ||
+                !HandleOptionController(event, channel, data1, data2, settings, changes)) {
+                PassOn(event, settings);
+            }
+            return false;
+        }
         const bool down = settings.invertPedal ? data2 < kPedalDownFrom : data2 >= kPedalDownFrom;
-        if (down) {
+        if (settings.pedalPerChannel) {
+            ChannelPedal(channel, down, event.deltaFrames, settings, changes);
+        } else if (down) {
+            pedalChannels = kAllChannels;
             SetSustain(true, settings, changes);
         } else {
             EndSustain(event.deltaFrames, settings, changes);
@@ -125,6 +178,169 @@ void SustainCore::PassOn(const midievent& event, const SustainSettings& settings
     if (settings.thru) output.Push(event);
 }
 
+// Inlined into the release walks, of which one runs at every pedal-up.
+[[gnu::always_inline]] inline void SustainCore::EndHeldNote(int slot, int32_t offset,
+                                                            bool releaseVelocity) {
+    const int32_t channel = heldNotes[slot].channel;
+    const int32_t note = heldNotes[slot].note;
+    const uint8_t velocity =
+        releaseVelocity ? static_cast<uint8_t>(heldNotes[slot].velocity & 0x7F) : 0;
+    midievent off = midievent::Create(static_cast<uint8_t>(kNoteOff | (channel & 0x0F)),
+                                      static_cast<uint8_t>(note & 0x7F), velocity, offset);
+    off.noteOffVelocity = velocity;
+    output.Push(off);
+    // Keys still down but not held keep sounding; these end here.
+    for (int a = activeNotes.Find(channel, note); a >= 0;
+         a = activeNotes.Find(channel, note, a + 1)) {
+        activeNotes.Clear(a);
+        if (activeCount > 0) --activeCount;
+    }
+    heldNotes.Clear(slot);
+    if (heldCount > 0) --heldCount;
+    // Captures only count while the middle pedal is down somewhere.
+    if (sostenutoChannels != 0) sostenutoHeld.Clear(channel, note);
+}
+
+bool SustainCore::HoldsNoteOff(int channel, int note, const SustainSettings& settings) {
+    if (SustainHolds(channel, settings)) return true;
+    return settings.sostenuto && SostenutoHolds(channel, note);
+}
+
+bool SustainCore::SustainHolds(int channel, const SustainSettings& settings) {
+    if (!settings.pedalPerChannel) return settings.sustainOn;
+    return ((PedalChannels(settings) >> channel) & 1u) != 0;
+}
+
+uint16_t SustainCore::PedalChannels(const SustainSettings& settings) {
+    if (!settings.sustainOn) {
+        pedalChannels = 0;
+    } else if (pedalChannels == 0) {
+        pedalChannels = kAllChannels;
+    }
+    return pedalChannels;
+}
+
+void SustainCore::ChannelPedal(uint8_t channel, bool down, int32_t offset,
+                               SustainSettings& settings, SustainChanges& changes) {
+    uint16_t pedals = PedalChannels(settings);
+    if (down) {
+        pedals |= ChannelBit(channel);
+    } else {
+        // This channel's notes only; a release the owner asked for stays
+        // pending, as it concerns every channel.
+        Release(offset, SustainRelease(settings, channel));
+        pedals &= static_cast<uint16_t>(~ChannelBit(channel));
+        changes.Add(SustainChanges::kCounters);
+    }
+    pedalChannels = pedals;
+    SetSustain(pedals != 0, settings, changes);
+}
+
+bool SustainCore::HandleOptionController(const midievent& event, uint8_t channel,
+                                         uint8_t controller, uint8_t value,
+                                         SustainSettings& settings, SustainChanges& changes) {
+    const int32_t offset = event.deltaFrames;
+    const uint16_t pedalsOfTheMessage =
+        settings.pedalPerChannel ? ChannelBit(channel) : kAllChannels;
+    if (controller == kSostenuto) {
+        if (!settings.sostenuto) return false;
+        // Consumed, as the sustaining controller is.
+        if (value >= kPedalDownFrom) {
+            CaptureSostenuto(pedalsOfTheMessage);
+        } else {
+            LiftSostenuto(pedalsOfTheMessage, offset, settings, changes);
+        }
+        return true;
+    }
+    if (!settings.allNotesOffFlush) return false;
+    if (controller == kAllSoundOff || controller == kAllNotesOff) {
+        FlushChannel(channel, offset, settings, changes);
+    } else if (controller == kResetAllControllers) {
+        // The pedals are controllers too: both come up, the sustain first,
+        // so that what the middle pedal held ends with it.
+        if (settings.pedalPerChannel) {
+            ChannelPedal(channel, false, offset, settings, changes);
+        } else {
+            EndSustain(offset, settings, changes);
+        }
+        if (settings.sostenuto) LiftSostenuto(pedalsOfTheMessage, offset, settings, changes);
+    } else {
+        return false;
+    }
+    // The message itself follows the Note Offs it caused, at its own offset,
+    // whatever thru says: the synth behind us must hear it.
+    output.Push(event);
+    return true;
+}
+
+void SustainCore::CaptureSostenuto(uint16_t channels) {
+    // Only where the pedal goes down: a pedal that keeps sending values
+    // while down captures nothing more.
+    const uint16_t newly = channels & static_cast<uint16_t>(~sostenutoChannels);
+    if (newly == 0) return;
+    for (int channel = 0; channel < NoteBits::kChannels; ++channel) {
+        if ((newly >> channel) & 1u) sostenutoHeld.ClearChannel(channel);
+    }
+    for (int a = activeNotes.NextOccupied(0); a >= 0; a = activeNotes.NextOccupied(a + 1)) {
+        const int32_t channel = activeNotes[a].channel;
+        const int32_t note = activeNotes[a].note;
+        if (((newly >> (channel & 0x0F)) & 1u) && keysDown.Test(channel, note)) {
+            sostenutoHeld.Set(channel, note);
+        }
+    }
+    sostenutoChannels |= newly;
+}
+
+void SustainCore::LiftSostenuto(uint16_t channels, int32_t offset,
+                                const SustainSettings& settings, SustainChanges& changes) {
+    const uint16_t ending = channels & sostenutoChannels;
+    if (ending == 0) return;
+    sostenutoChannels &= static_cast<uint16_t>(~ending);
+    for (int h = heldNotes.NextOccupied(0); h >= 0; h = heldNotes.NextOccupied(h + 1)) {
+        const int32_t channel = heldNotes[h].channel;
+        const int32_t note = heldNotes[h].note;
+        if (!((ending >> (channel & 0x0F)) & 1u) || !sostenutoHeld.Test(channel, note)) continue;
+        // Held by both pedals: the sustain holds it on.
+        if (SustainHolds(channel, settings)) continue;
+        if (settings.keysSurviveUp && keysDown.Test(channel, note)) {
+            heldNotes.Clear(h);
+            if (heldCount > 0) --heldCount;
+            continue;
+        }
+        EndHeldNote(h, offset, settings.keepReleaseVelocity);
+    }
+    for (int channel = 0; channel < NoteBits::kChannels; ++channel) {
+        if ((ending >> channel) & 1u) sostenutoHeld.ClearChannel(channel);
+    }
+    changes.Add(SustainChanges::kCounters);
+}
+
+void SustainCore::DropSostenuto(const SustainSettings& settings, int32_t offset,
+                                SustainChanges& changes) {
+    if (!settings.sostenuto && sostenutoChannels != 0) {
+        LiftSostenuto(kAllChannels, offset, settings, changes);
+    }
+}
+
+void SustainCore::FlushChannel(uint8_t channel, int32_t offset, const SustainSettings& settings,
+                               SustainChanges& changes) {
+    // The held notes' Note Offs, owed since their keys came up ...
+    for (int h = heldNotes.NextOccupied(0); h >= 0; h = heldNotes.NextOccupied(h + 1)) {
+        if (heldNotes[h].channel == channel) EndHeldNote(h, offset, settings.keepReleaseVelocity);
+    }
+    // ... and the notes whose keys are down are forgotten without one: the
+    // message ends them at the synth, and their keys' Note Offs, if they
+    // still come, find nothing to end.
+    for (int a = activeNotes.NextOccupied(0); a >= 0; a = activeNotes.NextOccupied(a + 1)) {
+        if (activeNotes[a].channel != channel) continue;
+        activeNotes.Clear(a);
+        if (activeCount > 0) --activeCount;
+    }
+    keysDown.ClearChannel(channel);
+    sostenutoHeld.ClearChannel(channel);
+    changes.Add(SustainChanges::kCounters);
+}
+
 void SustainCore::SetSustain(bool on, SustainSettings& settings, SustainChanges& changes) {
     if (settings.sustainOn == on) return;
     settings.sustainOn = on;
@@ -136,8 +352,19 @@ void SustainCore::RunPendingRelease(int32_t offset, SustainSettings& settings,
     if (releasePending.exchange(false)) EndSustain(offset, settings, changes);
 }
 
+SustainCore::ReleaseRule SustainCore::SustainRelease(const SustainSettings& settings,
+                                                     int channel) {
+    ReleaseRule rule;
+    rule.channel = channel;
+    rule.keepKeysDown = settings.keysSurviveUp;
+    rule.keepSostenuto = settings.sostenuto;
+    rule.releaseVelocity = settings.keepReleaseVelocity;
+    return rule;
+}
+
 void SustainCore::EndSustain(int32_t offset, SustainSettings& settings, SustainChanges& changes) {
-    ReleaseHeldNotes(offset);
+    Release(offset, SustainRelease(settings));
+    pedalChannels = 0;
     releasePending = false;
     // Turning the sustain off by itself releases nothing; the release above
     // is what ends the held notes.
@@ -146,22 +373,29 @@ void SustainCore::EndSustain(int32_t offset, SustainSettings& settings, SustainC
 }
 
 void SustainCore::ReleaseHeldNotes(int32_t offset) {
+    Release(offset, ReleaseRule());
+}
+
+void SustainCore::Release(int32_t offset, const ReleaseRule& rule) {
+    const bool everyNote = rule.channel < 0 && !rule.keepSostenuto && !rule.keepKeysDown;
     // Held slots in ascending order; each pass clears only its own held slot,
     // so the walk sees every one that was occupied when it began.
     for (int h = heldNotes.NextOccupied(0); h >= 0; h = heldNotes.NextOccupied(h + 1)) {
         const int32_t channel = heldNotes[h].channel;
         const int32_t note = heldNotes[h].note;
         if (note == -1) continue;
-        output.Push(midievent::Create(static_cast<uint8_t>(kNoteOff | (channel & 0x0F)),
-                                      static_cast<uint8_t>(note & 0x7F), 0, offset));
-        // Keys still down but not held keep sounding; these end here.
-        for (int a = activeNotes.Find(channel, note); a >= 0;
-             a = activeNotes.Find(channel, note, a + 1)) {
-            activeNotes.Clear(a);
-            if (activeCount > 0) --activeCount;
+        if (!everyNote) {
+            if (rule.channel >= 0 && channel != rule.channel) continue;
+            if (rule.keepSostenuto && SostenutoHolds(channel & 0x0F, note)) continue;
+            if (rule.keepKeysDown && keysDown.Test(channel, note)) {
+                // Struck again and still down: no longer held, it ends with
+                // its key, as on a piano.
+                heldNotes.Clear(h);
+                if (heldCount > 0) --heldCount;
+                continue;
+            }
         }
-        heldNotes.Clear(h);
-        if (heldCount > 0) --heldCount;
+        EndHeldNote(h, offset, rule.releaseVelocity);
     }
 }
 
@@ -187,6 +421,9 @@ void SustainCore::ChangeVoiceLimit(int previous, int limit, int32_t offset,
 }
 
 void SustainCore::Panic(SustainSettings& settings, SustainChanges& changes) {
+    ReleaseHeldNotes(0);
+    sostenutoChannels = 0;
+    sostenutoHeld.ClearAll();
     EndSustain(0, settings, changes);
     for (uint8_t channel = 0; channel < 16; ++channel) {
         output.Push(
@@ -202,6 +439,10 @@ void SustainCore::SwitchProgram(int previousLimit, SustainSettings& next, int32_
     if (next.voiceLimit < previousLimit && next.voiceLimit < activeCount) {
         ReduceVoices(next.voiceLimit, offset);
     }
+    // A program without the middle pedal lets go of what it held; counted
+    // with the switch, as the cut is.
+    SustainChanges dropped;
+    DropSostenuto(next, offset, dropped);
     // Read from the new program: its own choice decides.
     if (next.sustainOffOnProgramChange && next.sustainOn) releasePending = true;
     next.learnArmed = false;

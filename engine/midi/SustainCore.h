@@ -16,6 +16,7 @@
 
 #include "engine/midi/midievent.h"
 #include "engine/midi/midiqueue.h"
+#include "engine/midi/notebits.h"
 #include "engine/midi/noteinfo.h"
 #include "engine/midi/notetable.h"
 
@@ -37,6 +38,28 @@ struct SustainSettings {
     bool presets = false;          // a Program Change selects a program instead
     bool sustainOffOnProgramChange = false;
     int voiceLimit = 128;          // notes sounding at once, 0 to 128
+
+    // The pedal options. Each is off unless the program turns it on, and
+    // with all of them off every rule sends exactly what it sent before
+    // they existed.
+    //
+    // A note whose key is down when the sustain ends keeps sounding until
+    // its key comes up; a sounding note struck again is ended just before
+    // it sounds again.
+    bool keysSurviveUp = false;
+    // CC 66 is the middle pedal: going down, it holds the notes whose keys
+    // are down then, until it comes up.
+    bool sostenuto = false;
+    // Each channel's pedals hold that channel's notes only; sustainOn is
+    // then on while any channel's pedal is down.
+    bool pedalPerChannel = false;
+    // A Note Off that answers a received one carries that one's release
+    // velocity (in data 2 and noteOffVelocity), held or not; our own stay 0.
+    bool keepReleaseVelocity = false;
+    // All Sound Off and All Notes Off end the channel's held notes and
+    // forget its notes, Reset All Controllers lifts its pedals; each then
+    // passes on whatever thru says.
+    bool allNotesOffFlush = false;
 };
 
 // What changed that a panel must show, each kind once, in the order it first
@@ -103,12 +126,14 @@ public:
     //   before it (a careless host's order is kept, so no note's Off
     //   overtakes its On);
     // - whatever answers an event of the block (a pedal-up's releases, a
-    //   steal, a program switch's cut) takes that event's offset;
+    //   steal, a program switch's cut, a restrike's Note Off, the Note Offs
+    //   that go before an All Notes Off) takes that event's offset;
     // - whatever happened outside the block (a pending release, a program
-    //   switch, a panic or a voice cut) sits at offset 0, ahead of the
-    //   block's own events: it is either handled first by BeginBlock, or
-    //   already waiting in the output queue when the block's events are
-    //   handled. What is pushed after EndBlock waits for the next flush.
+    //   switch, a panic, a voice cut, the sostenuto option switched off)
+    //   sits at offset 0, ahead of the block's own events: it is either
+    //   handled first by BeginBlock, or already waiting in the output queue
+    //   when the block's events are handled. What is pushed after EndBlock
+    //   waits for the next flush.
 
     // Starts a block of `frames` frames: runs a pending release at offset 0.
     void BeginBlock(int32_t frames, SustainSettings& settings, SustainChanges& changes);
@@ -160,8 +185,16 @@ public:
     // EndSustain at `offset` if a release is pending.
     void RunPendingRelease(int32_t offset, SustainSettings& settings, SustainChanges& changes);
     // Releases the held notes, then All Sound Off and a centred pitch bend on
-    // each of the sixteen channels, at offset 0.
+    // each of the sixteen channels, at offset 0. Nothing survives it: the
+    // sostenuto lets go too.
     void Panic(SustainSettings& settings, SustainChanges& changes);
+    // Parameter 1 and the panel's sustain button: with a pedal per channel
+    // they press (or lift, releasing nothing) every channel's pedal at once.
+    void SetAllPedals(bool down) { pedalChannels = down ? kAllChannels : 0; }
+    // A program or parameter change left the sostenuto option off: if the
+    // middle pedal was down, the notes only it held end at `offset`, as if
+    // it had come up.
+    void DropSostenuto(const SustainSettings& settings, int32_t offset, SustainChanges& changes);
     // The program changed to the one `next` was filled from; its limit was
     // `previousLimit`. Cuts to a lower limit at `offset`, arms the release
     // when the new program ends the sustain on a switch, and disarms learn.
@@ -188,9 +221,58 @@ public:
     // True when both counters equal the occupied slots of their tables and
     // each table's index of occupied slots agrees with its slots.
     bool CountersMatchTables() const;
+    // Whether the key of this note is down: its Note On came, its Note Off
+    // not yet.
+    bool IsKeyDown(int channel, int note) const { return keysDown.Test(channel, note); }
+    // The channels whose middle pedal is down (all sixteen while it is down
+    // without a pedal per channel).
+    uint16_t SostenutoChannels() const { return sostenutoChannels; }
 
 private:
+    static constexpr uint16_t kAllChannels = 0xFFFF;
+
+    // How a release treats the held notes it meets.
+    struct ReleaseRule {
+        int channel = -1;              // only this channel's notes; -1 for all
+        bool keepKeysDown = false;     // a note whose key is down keeps sounding
+        bool keepSostenuto = false;    // a note the middle pedal holds stays held
+        bool releaseVelocity = false;  // the Note Off carries the held release velocity
+    };
+    // The rule of a sustain pedal coming up under these settings.
+    static ReleaseRule SustainRelease(const SustainSettings& settings, int channel = -1);
+
     void SetSustain(bool on, SustainSettings& settings, SustainChanges& changes);
+    // Holds the Note Off of a sounding note: its held slot keeps the
+    // release velocity of the latest one.
+    void HoldNoteOff(uint8_t channel, uint8_t note, uint8_t velocity);
+    // The controllers the pedal options give a meaning: true when the event
+    // was taken care of.
+    bool HandleOptionController(const midievent& event, uint8_t channel, uint8_t controller,
+                                uint8_t value, SustainSettings& settings, SustainChanges& changes);
+    void Release(int32_t offset, const ReleaseRule& rule);
+    // Sends the held note's Note Off and ends it: its held slot, every active
+    // slot of the note, and any hold of the middle pedal on it.
+    void EndHeldNote(int slot, int32_t offset, bool releaseVelocity);
+    // The sustaining controller on `channel` with a pedal per channel.
+    void ChannelPedal(uint8_t channel, bool down, int32_t offset, SustainSettings& settings,
+                      SustainChanges& changes);
+    void CaptureSostenuto(uint16_t channels);
+    void LiftSostenuto(uint16_t channels, int32_t offset, const SustainSettings& settings,
+                       SustainChanges& changes);
+    // All Sound Off or All Notes Off on `channel`.
+    void FlushChannel(uint8_t channel, int32_t offset, const SustainSettings& settings,
+                      SustainChanges& changes);
+    // Whether a Note Off of this note is held now, and whether the sustain
+    // pedal alone holds the channel.
+    bool HoldsNoteOff(int channel, int note, const SustainSettings& settings);
+    bool SustainHolds(int channel, const SustainSettings& settings);
+    bool SostenutoHolds(int channel, int note) const {
+        return ((sostenutoChannels >> channel) & 1u) != 0 && sostenutoHeld.Test(channel, note);
+    }
+    // The channels whose sustain pedal is down with a pedal per channel. The
+    // owner changes the sustain without us (suspend, parameter 1): when it
+    // is off no pedal is down, and when it came on with none down, all are.
+    uint16_t PedalChannels(const SustainSettings& settings);
 
     midiqueue<kQueueSize> input;
     midiqueue<kQueueSize> output;
@@ -201,6 +283,16 @@ private:
     int heldCount = 0;
     float ageCounter = 0.0f;
     std::atomic<bool> releasePending{false};
+
+    // The keys down, kept whatever the options say, so that an option
+    // switched on in the middle of playing finds them right.
+    NoteBits keysDown;
+    // The notes the middle pedal captured, for the channels in
+    // sostenutoChannels.
+    NoteBits sostenutoHeld;
+    uint16_t sostenutoChannels = 0;
+    // With a pedal per channel, the channels whose sustain pedal is down.
+    uint16_t pedalChannels = 0;
 
     // The block being handled: its last frame, and the offset of the event
     // handled last, which the next one may not go before.

@@ -63,10 +63,27 @@ inline void EndActiveNote(midievent& event, midiqueue<N>& out, const noteinfo& s
     held.Remove(slot.channel, slot.note, heldCount);
 }
 
+// A note struck again while it sounds: with restrikeEndsFirst its Note Off
+// goes out just before the new Note On, at the same offset, so that a synth
+// ends the old voice instead of stacking a second one on the key. Ours, so
+// no release velocity.
+template <int N>
+inline void ForwardRestrike(const midievent& event, midiqueue<N>& out, bool restrikeEndsFirst) {
+    if (restrikeEndsFirst) {
+        midievent off = event;
+        off.SetMessage(static_cast<uint8_t>(0x80 | (event.StatusByte() & 0x0F)),
+                       static_cast<uint8_t>(event.Data1() & 0x7F), 0);
+        off.noteOffVelocity = 0;
+        out.Push(off);
+    }
+    out.Push(event);
+}
+
 // The admission itself, for either kind of table; see midiNoteOnQueueAdvanced.
 template <int N, class Table>
 void AdmitNoteOn(midievent& event, midiqueue<N>& out, int* limit, bool retrigger, bool killOnLimit,
-                 Table& active, Table& held, int* activeCount, int* heldCount, float& ageCounter) {
+                 Table& active, Table& held, int* activeCount, int* heldCount, float& ageCounter,
+                 bool restrikeEndsFirst = false) {
     const int ch = event.StatusByte() & 0x0F;
     const int key = event.Data1() & 0x7F;
     const int vel = event.Data2() & 0x7F;
@@ -76,7 +93,7 @@ void AdmitNoteOn(midievent& event, midiqueue<N>& out, int* limit, bool retrigger
         if (found >= 0) {
             if (!retrigger) return;
             active.Refresh(found, vel, NextNoteAge(ageCounter));
-            out.Push(event);
+            ForwardRestrike(event, out, restrikeEndsFirst);
         } else {
             const int slot = active.FirstFree();
             if (slot < 0) return;
@@ -92,7 +109,7 @@ void AdmitNoteOn(midievent& event, midiqueue<N>& out, int* limit, bool retrigger
         const int found = active.Find(ch, key);
         if (found >= 0) {
             active.Refresh(found, vel, NextNoteAge(ageCounter));
-            out.Push(event);
+            ForwardRestrike(event, out, restrikeEndsFirst);
             active.RescaleIfDue(ageCounter);
             return;
         }
@@ -156,18 +173,19 @@ void midiNoteOnQueueAdvanced(midievent& event, midiqueue<N>* out, int* limit, bo
 
 // The same admission over two NoteTables, whose lookups skip free slots: the
 // same slots are chosen and the same messages emitted as with plain arrays of
-// the same contents.
+// the same contents. With restrikeEndsFirst a forwarded retrigger is preceded
+// by the note's own Note Off at the same offset.
 template <int N, int S>
 void midiNoteOnQueueAdvanced(midievent& event, midiqueue<N>* out, int* limit, bool retrigger,
                              bool killOnLimit, [[maybe_unused]] bool sustainOn,
                              NoteTable<S>& active, NoteTable<S>& held, int* activeCount,
-                             int* heldCount, float& ageCounter) {
+                             int* heldCount, float& ageCounter, bool restrikeEndsFirst = false) {
     if (out == nullptr || limit == nullptr || activeCount == nullptr || heldCount == nullptr ||
         *limit < 0) {
         return;
     }
     notequeue_detail::AdmitNoteOn(event, *out, limit, retrigger, killOnLimit, active, held,
-                                  activeCount, heldCount, ageCounter);
+                                  activeCount, heldCount, ageCounter, restrikeEndsFirst);
 }
 
 }  // namespace midi

@@ -2,7 +2,8 @@
 // The audio path must never allocate. This binary replaces the global
 // allocator with counting wrappers and drives many blocks of mixed MIDI,
 // parameter changes and program changes through the AEffect record, counting
-// every allocation made inside the calls a host makes on its audio thread.
+// every allocation made inside the calls a host makes on its audio thread,
+// once as the options are by default and once with every pedal option on.
 //
 // operator new and delete are replaced in every build. The C allocation
 // functions are replaced too, forwarding to glibc's own entry points, except
@@ -199,7 +200,8 @@ struct Block {
     } list;
 };
 
-void fill(Block& block, Random& random, int count) {
+// everyOption: the controllers the pedal options act on come now and then.
+void fill(Block& block, Random& random, int count, bool everyOption) {
     for (int i = 0; i < count; ++i) {
         VstMidiEvent& e = block.events[i];
         e = VstMidiEvent{};
@@ -213,6 +215,10 @@ void fill(Block& block, Random& random, int count) {
         uint8_t d1 = static_cast<uint8_t>(36 + random.below(40));
         uint8_t d2 = static_cast<uint8_t>(random.below(128));
         if (kind == 0xB0 && random.below(2)) d1 = 64;  // mostly the pedal
+        if (kind == 0xB0 && everyOption && random.below(3) == 0) {
+            static const uint8_t kOptionControllers[] = {66, 66, 120, 121, 123};
+            d1 = kOptionControllers[random.below(sizeof kOptionControllers)];
+        }
         if (kind == 0xC0) d1 = static_cast<uint8_t>(random.below(8));
         e.midiData[0] = static_cast<char>(kind | channel);
         e.midiData[1] = static_cast<char>(d1);
@@ -244,11 +250,22 @@ TEST(Allocation, TheCounterSeesAllocationsMadeInsideThePlugIn) {
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
 }
 
-TEST(Allocation, AudioThreadCallsAllocateNothing) {
+// Many blocks of mixed MIDI, with parameter and program changes between
+// them; with everyOption, all five pedal options stay on in every program.
+void DriveTheAudioPath(bool everyOption) {
     int error = 0;
     EditedPlugin* plugin = new EditedPlugin(error);
     AEffect* effect = plugin->getAeffect();
     effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+    if (everyOption) {
+        for (int program = 0; program < VSTPlugin::kNumPrograms; ++program) {
+            effect->dispatcher(effect, effSetProgram, 0, program, nullptr, 0);
+            for (int option = VSTPlugin::kKeysSurviveUp; option <= VSTPlugin::kAllNotesOffFlush;
+                 ++option)
+                effect->setParameter(effect, option, 1.0f);
+        }
+        effect->dispatcher(effect, effSetProgram, 0, 0, nullptr, 0);
+    }
 
     static Block block;
     static float in0[512], in1[512], out0[512], out1[512];
@@ -261,7 +278,7 @@ TEST(Allocation, AudioThreadCallsAllocateNothing) {
     for (int n = 0; n < 40000; ++n) {
         // Mostly small blocks, now and then one that overflows the queues.
         const int count = random.below(20) == 0 ? kMaxEvents : random.below(24);
-        fill(block, random, count);
+        fill(block, random, count, everyOption);
         const VstInt32 frames = random.below(10) == 0 ? 0 : 1 + random.below(512);
         const bool accumulate = random.below(4) == 0;
 
@@ -281,7 +298,9 @@ TEST(Allocation, AudioThreadCallsAllocateNothing) {
             Counted counted;
             switch (random.below(8)) {
                 case 0:
-                    effect->setParameter(effect, random.below(11), random.unit());
+                    // Any parameter but the options, which stay as they are.
+                    effect->setParameter(effect, random.below(everyOption ? 10 : 11),
+                                         random.unit());
                     break;
                 case 1:
                     effect->setParameter(effect, 9, static_cast<float>(random.below(6)) / 128);
@@ -305,7 +324,20 @@ TEST(Allocation, AudioThreadCallsAllocateNothing) {
     EXPECT_EQ(controlAllocations, 0);
     EXPECT_EQ(largestList.load(), VSTPlugin::kQueueSize);  // the overflow blocks were reached
     EXPECT_GT(plugin->counter->posts, 0);                    // and so was the refresh path
+    if (everyOption) {
+        for (int option = VSTPlugin::kKeysSurviveUp; option <= VSTPlugin::kAllNotesOffFlush;
+             ++option)
+            EXPECT_EQ(effect->getParameter(effect, option), 1.0f) << option;
+    }
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+}
+
+TEST(Allocation, AudioThreadCallsAllocateNothing) {
+    DriveTheAudioPath(false);
+}
+
+TEST(Allocation, AudioThreadCallsAllocateNothingWithEveryPedalOptionOn) {
+    DriveTheAudioPath(true);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/VSTPlugin.h"
 #include "host/AEffEditor.h"
 #include "tests/host/recording_host.h"
@@ -123,10 +125,16 @@ private:
 class Rig {
 public:
     // Resumed, with the release that follows a resume already processed, and
-    // nothing recorded yet.
+    // nothing recorded yet. Built with MORVANE_RIG_OPTIONS_USED_THEN_OFF, it
+    // has also played through all five pedal options and switched them off
+    // again, so that the tests show the options, present and off, change
+    // nothing.
     Rig() {
         resume();
         block();
+#ifdef MORVANE_RIG_OPTIONS_USED_THEN_OFF
+        UseEveryOptionThenSwitchOff();
+#endif
         clear();
     }
     ~Rig() { effect->dispatcher(effect, effClose, 0, 0, nullptr, 0); }
@@ -183,6 +191,35 @@ public:
         for (size_t i = before; i < host.midiSent.size(); ++i)
             for (const VstMidiEvent& e : host.midiSent[i]) sent.push_back(FromEvent(e));
         return sent;
+    }
+
+    // Sets the five pedal options to `value` in every program, then selects
+    // program 0.
+    void setOptionsEverywhere(float value) {
+        for (int program = 0; program < VSTPlugin::kNumPrograms; ++program) {
+            setProgram(program);
+            for (int option = VSTPlugin::kKeysSurviveUp; option <= VSTPlugin::kAllNotesOffFlush;
+                 ++option)
+                set(option, value);
+        }
+        setProgram(0);
+    }
+
+    // Every path of the options once: a restrike, a key that outlives the
+    // pedal, the middle pedal, pedals per channel, release velocities, All
+    // Notes Off and Reset All Controllers; it ends with no note sounding,
+    // held or captured and every pedal up.
+    void UseEveryOptionThenSwitchOff() {
+        setOptionsEverywhere(1.0f);
+        play({NoteOn(60), NoteOn(61, 100, 1, 1), Cc(64, 127, 0, 2), Cc(66, 127, 1, 3),
+              {0x80, 60, 30, 4}, {0x81, 61, 40, 5}, NoteOn(60, 90, 0, 6), Cc(64, 0, 0, 7),
+              {0x80, 60, 20, 8}, Cc(66, 0, 1, 9), NoteOn(62, 100, 2, 10), Cc(64, 127, 2, 11),
+              NoteOff(62, 2, 12), Cc(123, 0, 2, 13), NoteOn(63, 100, 0, 14), Cc(64, 127, 0, 15),
+              NoteOff(63, 0, 16), Cc(121, 0, 0, 17), Cc(64, 0, 2, 18)});
+        setOptionsEverywhere(0.0f);
+        block();
+        if (plugin->ActiveCount() != 0 || plugin->HeldCount() != 0 || get(VSTPlugin::kSustain) != 0)
+            ADD_FAILURE() << "the pedal options' warm-up left something behind";
     }
 
     std::vector<long>& marks() { return plugin->recorder->marks; }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The ten parameters through the AEffect record: mappings, rounding, texts,
-// which changes are stored and which reach the editor.
+// The fifteen parameters through the AEffect record: mappings, rounding,
+// texts, which changes are stored and which reach the editor.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,9 +29,16 @@ TEST(Parameters, NamesDisplaysAndLabels) {
         {"OP: Presets", "Off", "On"},
         {"OP: Sustain Off on Pres.Ch.", "On", "On"},
         {"OP: Voice Buffer", "128", "128"},
+        {"OP: Keys Down Survive Up", "Off", "On"},
+        {"OP: Sostenuto CC 66", "Off", "On"},
+        {"OP: Pedal per Channel", "Off", "On"},
+        {"OP: Keep Release Velocity", "Off", "On"},
+        {"OP: All Notes Off Flush", "Off", "On"},
     };
     Rig rig;
-    for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(sizeof rows / sizeof rows[0], static_cast<size_t>(VSTPlugin::kNumParameters));
+    EXPECT_EQ(rig.effect->numParams, VSTPlugin::kNumParameters);
+    for (int i = 0; i < VSTPlugin::kNumParameters; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(rig.name(i), rows[i].name);
         EXPECT_EQ(rig.display(i), rows[i].byDefault);
@@ -43,7 +50,7 @@ TEST(Parameters, NamesDisplaysAndLabels) {
     EXPECT_EQ(rig.display(8), "Off");
     rig.set(9, 0.0f);
     EXPECT_EQ(rig.display(9), "0");
-    for (int i : {10, 11, -1, 1000}) {
+    for (int i : {15, 16, -1, 1000}) {
         SCOPED_TRACE(i);
         EXPECT_EQ(rig.name(i), "empty");
         EXPECT_EQ(rig.display(i), "");
@@ -94,15 +101,15 @@ TEST(Parameters, OutOfRangeValuesChangeNothingAndNotifyNobody) {
     Rig rig;
     rig.play({NoteOn(60), NoteOn(62)});
     rig.clear();
-    for (int index = 0; index < 10; ++index) {
+    for (int index = 0; index < VSTPlugin::kNumParameters; ++index) {
         for (float value : bad) {
             SCOPED_TRACE(testing::Message() << index << " := " << value);
             rig.set(index, value);
             EXPECT_EQ(rig.display(0), "64");
             EXPECT_EQ(rig.display(9), "128");
-            EXPECT_EQ(rig.get(1) + rig.get(2) + rig.get(3) + rig.get(4) + rig.get(5) + rig.get(6) +
-                          rig.get(7),
-                      0.0f);
+            for (int flag : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14}) {
+                EXPECT_EQ(rig.get(flag), 0.0f) << flag;
+            }
             EXPECT_EQ(rig.get(8), 1.0f);
         }
     }
@@ -113,16 +120,20 @@ TEST(Parameters, OutOfRangeValuesChangeNothingAndNotifyNobody) {
 
 TEST(Parameters, OnlyChangesAreNotifiedExceptTheControllerNumber) {
     Rig rig;
-    for (int index : {1, 2, 3, 4, 5, 6, 7}) rig.set(index, 0.0f);
+    for (int index : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14}) rig.set(index, 0.0f);
     rig.set(8, 1.0f);
-    rig.set(10, 1.0f);
+    rig.set(15, 1.0f);
     EXPECT_TRUE(rig.marks().empty());
 
     rig.set(0, rig.get(0));  // unchanged, still notified
     rig.set(9, rig.get(9));  // likewise stored without comparison
     rig.set(2, 1.0f);
     rig.set(2, 0.9f);
-    EXPECT_EQ(rig.marks(), (std::vector<long>{0, 9, 2}));
+    for (int index : {10, 11, 12, 13, 14}) {
+        rig.set(index, 1.0f);
+        rig.set(index, 0.7f);
+    }
+    EXPECT_EQ(rig.marks(), (std::vector<long>{0, 9, 2, 10, 11, 12, 13, 14}));
 }
 
 TEST(Parameters, ThroughPresetsAndSustainOffApplyToEveryProgram) {
@@ -130,14 +141,16 @@ TEST(Parameters, ThroughPresetsAndSustainOffApplyToEveryProgram) {
     rig.setProgram(5);
     for (int index : {6, 7}) rig.set(index, 1.0f);
     rig.set(8, 0.0f);
-    rig.set(2, 1.0f);  // a per-program option, for contrast
+    // Per-program options, for contrast: the pedal options among them.
+    for (int index : {2, 10, 11, 12, 13, 14}) rig.set(index, 1.0f);
     for (int program = 0; program < 128; ++program) {
         SCOPED_TRACE(program);
         rig.setProgram(program);
         EXPECT_EQ(rig.get(6), 1.0f);
         EXPECT_EQ(rig.get(7), 1.0f);
         EXPECT_EQ(rig.get(8), 0.0f);
-        EXPECT_EQ(rig.get(2), program == 5 ? 1.0f : 0.0f);
+        for (int index : {2, 10, 11, 12, 13, 14})
+            EXPECT_EQ(rig.get(index), program == 5 ? 1.0f : 0.0f) << index;
     }
 }
 

@@ -139,7 +139,7 @@ TEST(Panic, ReleasesHeldNotesThenSilencesAllSixteenChannels) {
     rig.play({NoteOn(60), NoteOn(62), Cc(64, 127), NoteOff(60)});
     rig.clear();
     rig.set(4, 1.0f);
-    EXPECT_EQ(rig.marks(), (std::vector<long>{1, 11, 4}));
+    EXPECT_EQ(rig.marks(), (std::vector<long>{1, VSTPlugin::kCountersChanged, 4}));
     EXPECT_EQ(rig.get(1), 0.0f);
 
     Msgs expected = {NoteOff(60)};
@@ -210,7 +210,7 @@ TEST(VoiceLimit, LoweringTheLimitCutsOldestFirstAndForgetsThemAsHeld) {
     rig.play({NoteOn(60), NoteOn(62), NoteOn(64), Cc(64, 127), NoteOff(60), NoteOff(62)});
     rig.clear();
     rig.set(9, Voices(1));
-    EXPECT_EQ(rig.marks(), (std::vector<long>{11, 9}));
+    EXPECT_EQ(rig.marks(), (std::vector<long>{VSTPlugin::kCountersChanged, 9}));
     EXPECT_EQ(rig.block(), (Msgs{NoteOff(60), NoteOff(62)}));
     EXPECT_EQ(rig.plugin->ActiveCount(), 1);
     EXPECT_EQ(rig.plugin->HeldCount(), 0);
@@ -231,7 +231,7 @@ TEST(Lifecycle, PendingReleaseRunsInABlockWithoutMidi) {
     EXPECT_EQ(rig.block(), Msgs{NoteOff(60)});
     EXPECT_EQ(rig.get(1), 0.0f);
     EXPECT_FALSE(rig.plugin->IsReleasePending());
-    EXPECT_EQ(rig.marks(), (std::vector<long>{1, 11}));
+    EXPECT_EQ(rig.marks(), (std::vector<long>{1, VSTPlugin::kCountersChanged}));
 }
 
 TEST(Lifecycle, NotesSurviveASuspend) {

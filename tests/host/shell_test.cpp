@@ -44,7 +44,7 @@ TEST_F(Shell, IdentityAndFlags) {
     EXPECT_EQ(effect->uniqueID, VstFourCC('M', 'r', 'v', 'n'));
     EXPECT_EQ(effect->uniqueID, 0x4d72766e);
     EXPECT_EQ(effect->numPrograms, 128);
-    EXPECT_EQ(effect->numParams, 10);
+    EXPECT_EQ(effect->numParams, 15);
     EXPECT_EQ(effect->numInputs, 2);
     EXPECT_EQ(effect->numOutputs, 2);
     EXPECT_EQ(effect->version, 1);

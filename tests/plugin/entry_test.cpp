@@ -73,7 +73,7 @@ TEST(Entry, InstanceReportsItsIdentity) {
     EXPECT_EQ(effect->magic, kEffectMagic);
     EXPECT_EQ(effect->uniqueID, VstFourCC('M', 'r', 'v', 'n'));
     EXPECT_EQ(effect->numPrograms, 128);
-    EXPECT_EQ(effect->numParams, 10);
+    EXPECT_EQ(effect->numParams, 15);
     EXPECT_EQ(effect->numInputs, 2);
     EXPECT_EQ(effect->numOutputs, 2);
     EXPECT_EQ(effect->flags, effFlagsHasEditor | effFlagsCanMono | effFlagsCanReplacing |
@@ -160,7 +160,7 @@ TEST(Entry, CompanionHostPrintsTheIdentity) {
     for (const char* expected :
          {"effect name: Morvane", "vendor: Vexa Audio", "product: Morvane", "vendor version: 100",
           "unique ID: 'Mrvn' (1299347054)", "VST version: 2300", "category: 2 (Synth)", "inputs: 2",
-          "outputs: 2", "programs: 128", "parameters: 10", "canDo receiveVstMidiEvent: 1 (yes)",
+          "outputs: 2", "programs: 128", "parameters: 15", "canDo receiveVstMidiEvent: 1 (yes)",
           "canDo bypass: -1 (no)"}) {
         EXPECT_NE(std::find(all.begin(), all.end(), expected), all.end()) << expected << "\n"
                                                                           << result.out;

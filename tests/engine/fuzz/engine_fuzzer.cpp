@@ -3,7 +3,10 @@
 // whatever a careless host or a damaged chunk could hand it: event lists with
 // negative counts, null entries, foreign event types and odd sizes; parameter
 // values out of range or NaN; any program number; chunks of any size and
-// content; suspend and resume; blocks of any length in both processing forms.
+// content; suspend and resume; blocks of any length in both processing forms;
+// and the five pedal options switched on and off at random, in whichever
+// programs happen to be current, with the controllers they act on among the
+// events.
 //
 // After every call it checks what must always hold: the note counters equal
 // the occupied slots of their tables and never go negative, events leave only
@@ -154,7 +157,8 @@ private:
 
     void Step() {
         switch (in.ConsumeIntegralInRange(0, 15)) {
-            case 0: case 1: case 2: SendEvents(); break;
+            case 0: case 1: SendEvents(); break;
+            case 2: Phrase(); break;
             case 14: LongRun(); break;
             case 15: Panel(); break;
             case 3: case 4: Block(); break;
@@ -215,10 +219,13 @@ private:
                         static_cast<char>(kStatus[in.ConsumeIntegralInRange(0, 7)] | channel);
                 }
                 if (kind < 10) {
-                    // Few keys, so that notes meet again; controller 64 often.
-                    midi->midiData[1] = static_cast<char>(in.ConsumeBool()
-                                                              ? 64
-                                                              : 56 + in.ConsumeIntegralInRange(0, 15));
+                    // Few keys, so that notes meet again; the controllers the
+                    // engine acts on often: the pedal, the middle pedal and
+                    // the All Notes Off family.
+                    static const uint8_t kControllers[] = {64, 64, 64, 66, 120, 121, 123};
+                    midi->midiData[1] = static_cast<char>(
+                        in.ConsumeBool() ? kControllers[in.ConsumeIntegralInRange(0, 6)]
+                                         : 56 + in.ConsumeIntegralInRange(0, 15));
                 }
             }
             pointers.push_back(reinterpret_cast<VstEvent*>(event.get()));
@@ -337,6 +344,59 @@ private:
         }
     }
 
+    // A phrase as hands and feet play it, where random bytes rarely come:
+    // the current program's pedal options set from one byte, then up to 48
+    // steps on four keys of up to three channels (keys down, keys up with
+    // release velocities, restrikes, both pedals, All Notes Off, All Sound
+    // Off, Reset All Controllers), one byte each, and a block.
+    void Phrase() {
+        const uint8_t options = in.ConsumeIntegral<uint8_t>();
+        for (int i = 0; i < 5; ++i) {
+            effect->setParameter(effect, VSTPlugin::kKeysSurviveUp + i,
+                                 (options >> i) & 1 ? 1.0f : 0.0f);
+        }
+        const int channels = in.ConsumeIntegralInRange(1, 3);
+        const int steps = in.ConsumeIntegralInRange(1, 48);
+        std::vector<VstMidiEvent> events;
+        for (int i = 0; i < steps && in.remaining_bytes() > 0; ++i) {
+            const uint8_t b = in.ConsumeIntegral<uint8_t>();
+            const int channel = (b >> 6) % channels;
+            const int key = 60 + (b & 3);
+            int status = 0x90, data1 = key, data2 = 1 + (b * 7) % 127;
+            switch ((b >> 2) & 15) {
+                case 0: case 1: case 2: case 3: break;  // a key down
+                case 4: case 5: case 6: status = 0x80; data2 = (b * 13) % 128; break;
+                case 7: data2 = 0; break;  // a key up as a Note On
+                case 8: status = 0xB0; data1 = 64; data2 = 127; break;
+                case 9: status = 0xB0; data1 = 64; data2 = 0; break;
+                case 10: status = 0xB0; data1 = 66; data2 = 127; break;
+                case 11: status = 0xB0; data1 = 66; data2 = 0; break;
+                case 12: status = 0xB0; data1 = 123; data2 = 0; break;
+                case 13: status = 0xB0; data1 = b & 1 ? 121 : 120; data2 = 0; break;
+                default: status = 0xB0; data1 = 64; data2 = b & 1 ? 127 : 0; break;
+            }
+            VstMidiEvent e{};
+            e.type = kVstMidiType;
+            e.byteSize = kVstMidiEventByteSize;
+            e.deltaFrames = 2 * i;
+            e.midiData[0] = static_cast<char>(status | channel);
+            e.midiData[1] = static_cast<char>(data1);
+            e.midiData[2] = static_cast<char>(data2);
+            events.push_back(e);
+        }
+        const size_t slots = events.size() > 2 ? events.size() : 2;
+        const size_t bytes = offsetof(VstEvents, events) + slots * sizeof(VstEvent*);
+        std::unique_ptr<VstIntPtr[]> memory(new VstIntPtr[(bytes + sizeof(VstIntPtr) - 1) /
+                                                          sizeof(VstIntPtr)]());
+        VstEvents* list = reinterpret_cast<VstEvents*>(memory.get());
+        VstEvent** entries = VstEventEntries(list);
+        for (size_t i = 0; i < events.size(); ++i)
+            entries[i] = reinterpret_cast<VstEvent*>(&events[i]);
+        list->numEvents = static_cast<VstInt32>(events.size());
+        Dispatch(effProcessEvents, 0, 0, list, 0.0f);
+        Block();
+    }
+
     // What the control panel does besides setting parameters: arm MIDI
     // learn, or ask for the held notes to be released.
     void Panel() {
@@ -346,14 +406,23 @@ private:
             plugin->SetReleasePending();
     }
 
+    // Half the time a pedal option of the current program switched on or
+    // off, so that every mix of them meets every input.
     void SetParameter() {
-        effect->setParameter(effect, AnyIndex(in, -2, 12), AnyFloat(in));
+        if (in.ConsumeBool()) {
+            effect->setParameter(effect,
+                                 in.ConsumeIntegralInRange<VstInt32>(VSTPlugin::kKeysSurviveUp,
+                                                                     VSTPlugin::kAllNotesOffFlush),
+                                 in.ConsumeBool() ? 1.0f : 0.0f);
+            return;
+        }
+        effect->setParameter(effect, AnyIndex(in, -2, 17), AnyFloat(in));
     }
 
     // Each text read into a buffer just large enough for the longest answer
     // the plug-in gives, so that a longer one is caught.
     void ReadParameter() {
-        const VstInt32 index = AnyIndex(in, -2, 12);
+        const VstInt32 index = AnyIndex(in, -2, 17);
         const float value = effect->getParameter(effect, index);
         Check(value >= 0.0f && value <= 1.0f, "a parameter value outside 0..1");
         static const VstInt32 kOpcodes[] = {effGetParamName, effGetParamDisplay, effGetParamLabel};

@@ -87,6 +87,14 @@ Msgs PanicMessages() {
     return out;
 }
 
+// A message on any channel, and a Note Off with a release velocity.
+Msg ChannelCc(int controller, int value, int channel, int delta = 0) {
+    return {0xB0 | channel, controller, value, delta};
+}
+Msg Release(int note, int velocity, int delta = 0, int channel = 0) {
+    return {0x80 | channel, note, velocity, delta};
+}
+
 // Settings written as a chain: Set().Thru().Limit(2).
 struct Set : SustainSettings {
     Set& Thru() { thru = true; return *this; }
@@ -98,7 +106,18 @@ struct Set : SustainSettings {
     Set& Presets() { presets = true; return *this; }
     Set& OffOnSwitch() { sustainOffOnProgramChange = true; return *this; }
     Set& Learn() { learnArmed = true; return *this; }
+    Set& Keys() { keysSurviveUp = true; return *this; }
+    Set& Sostenuto() { sostenuto = true; return *this; }
+    Set& PerChannel() { pedalPerChannel = true; return *this; }
+    Set& Velocity() { keepReleaseVelocity = true; return *this; }
+    Set& Flush() { allNotesOffFlush = true; return *this; }
+    Set& AllOptions() { return Keys().Sostenuto().PerChannel().Velocity().Flush(); }
 };
+
+void SwitchOptions(SustainSettings& s, bool on) {
+    s.keysSurviveUp = s.sostenuto = s.pedalPerChannel = s.keepReleaseVelocity =
+        s.allNotesOffFlush = on;
+}
 
 // Plays the part the plug-in plays around the core: keeps 128 programs of
 // settings, the current one, and the sustain and learn state; fills the
@@ -107,6 +126,34 @@ struct Set : SustainSettings {
 // once in the order first reported.
 class Caller {
 public:
+    // Built with MORVANE_CORE_OPTIONS_USED_THEN_OFF, the core has played
+    // through all five pedal options and had them switched off again before
+    // a test sees it: the tests then show that the options, present and
+    // off, change nothing.
+    Caller() {
+#ifdef MORVANE_CORE_OPTIONS_USED_THEN_OFF
+        UseEveryOptionThenSwitchOff();
+#endif
+    }
+
+    // Every path of the options once; it ends with no note sounding, held
+    // or captured, and every pedal up.
+    void UseEveryOptionThenSwitchOff() {
+        for (SustainSettings& s : programs) SwitchOptions(s, true);
+        Block({On(60), On(61, 1, 100, 1), Cc(64, 127, 2), ChannelCc(66, 127, 1, 3),
+               Release(60, 30, 4), Release(61, 40, 5, 1), On(60, 6, 90), Cc(64, 0, 7),
+               Release(60, 20, 8), ChannelCc(66, 0, 1, 9), On(62, 10, 100, 2),
+               ChannelCc(64, 127, 2, 11), Off(62, 12, 2), ChannelCc(123, 0, 2, 13), On(63, 14),
+               Cc(64, 127, 15), Off(63, 16), Cc(121, 0, 17), ChannelCc(64, 0, 2, 18)});
+        for (SustainSettings& s : programs) SwitchOptions(s, false);
+        Block({});
+        if (core.ActiveCount() != 0 || core.HeldCount() != 0 || sustain ||
+            core.SostenutoChannels() != 0)
+            ADD_FAILURE() << "the pedal options' warm-up left something behind";
+        reported.clear();
+        switched = false;
+    }
+
     SustainSettings Settings() const {
         SustainSettings s = programs[program];
         s.sustainOn = sustain;
@@ -206,6 +253,21 @@ struct BlockCase {
     int32_t frames = 64;
 };
 
+void PlayOneBlock(const BlockCase& c) {
+    SCOPED_TRACE(c.what);
+    Caller caller;
+    caller.programs[0] = c.settings;
+    caller.learn = c.settings.learnArmed;
+    EXPECT_EQ(caller.Block(c.in, c.frames), c.out);
+    EXPECT_EQ(caller.core.ActiveCount(), c.active);
+    EXPECT_EQ(caller.core.HeldCount(), c.held);
+    EXPECT_EQ(caller.sustain, c.sustain);
+    EXPECT_EQ(caller.reported, c.reported);
+    EXPECT_TRUE(caller.core.CountersMatchTables());
+    EXPECT_FALSE(caller.learn);
+    EXPECT_FALSE(caller.switched);
+}
+
 TEST(SustainCore, OneBlockOfMessages) {
     const BlockCase cases[] = {
         // The pedal.
@@ -276,20 +338,7 @@ TEST(SustainCore, OneBlockOfMessages) {
         {"a block of no frames puts everything at 0", Set().Thru(), {Bend(1, 7), Bend(2, -1)},
          {Bend(1, 0), Bend(2, 0)}, 0, 0, false, {}, 0},
     };
-    for (const BlockCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        Caller caller;
-        caller.programs[0] = c.settings;
-        caller.learn = c.settings.learnArmed;
-        EXPECT_EQ(caller.Block(c.in, c.frames), c.out);
-        EXPECT_EQ(caller.core.ActiveCount(), c.active);
-        EXPECT_EQ(caller.core.HeldCount(), c.held);
-        EXPECT_EQ(caller.sustain, c.sustain);
-        EXPECT_EQ(caller.reported, c.reported);
-        EXPECT_TRUE(caller.core.CountersMatchTables());
-        EXPECT_FALSE(caller.learn);
-        EXPECT_FALSE(caller.switched);
-    }
+    for (const BlockCase& c : cases) PlayOneBlock(c);
 }
 
 TEST(SustainCore, LearnedControllerComesBackInTheSettings) {
@@ -387,6 +436,103 @@ TEST(SustainCore, LearnBeforeAProgramChangeTeachesTheOldProgramAndASwitchDisarms
     EXPECT_EQ(caller.Block({Pc(5, 2), Cc(12, 127, 3)}), Msgs{Cc(12, 127, 3)});
     EXPECT_FALSE(caller.learn);
     EXPECT_EQ(caller.programs[5].controller, 64);
+}
+
+// The pedal options where the core shows more than the plug-in does: the
+// counters, the sustain state it hands back and what it reports.
+TEST(SustainCore, PedalOptionsInOneBlock) {
+    const BlockCase cases[] = {
+        {"a key down outlives the pedal-up and still counts as sounding", Set().Keys(),
+         {On(60), Cc(64, 127, 1), Off(60, 2), On(60, 3, 80), Cc(64, 0, 10)},
+         {On(60), Off(60, 3), On(60, 3, 80)}, 1, 0, false, {kCounters, kSustain}},
+        {"what the middle pedal holds counts as held, and is not the sustain",
+         Set().Sostenuto(), {On(60), Cc(66, 127, 1), Off(60, 2)}, {On(60)}, 1, 1, false,
+         {kCounters}},
+        {"a second channel's pedal changes nothing the panel shows", Set().PerChannel(),
+         {ChannelCc(64, 127, 0), ChannelCc(64, 127, 1, 1), On(60, 2), Off(60, 3)}, {On(60, 2)},
+         1, 1, true, {kSustain, kCounters}},
+        {"a channel's pedal-up leaves the sustain on while another is down", Set().PerChannel(),
+         {ChannelCc(64, 127, 0), ChannelCc(64, 127, 1, 1), On(60, 2, 100, 1), Off(60, 3, 1),
+          ChannelCc(64, 0, 1, 4)},
+         {On(60, 2, 100, 1), Off(60, 4, 1)}, 0, 0, true, {kSustain, kCounters}},
+        {"All Notes Off forgets the channel's notes, held or down, not another's",
+         Set().Flush(),
+         {On(60), On(62, 1), On(64, 2, 100, 1), Cc(64, 127, 3), Off(60, 4), Cc(123, 0, 5)},
+         {On(60), On(62, 1), On(64, 2, 100, 1), Off(60, 5), Cc(123, 0, 5)}, 1, 0, true,
+         {kCounters, kSustain}},
+        {"Reset All Controllers on one channel keeps the other channel's pedal down",
+         Set().Flush().PerChannel(),
+         {ChannelCc(64, 127, 0), ChannelCc(64, 127, 1, 1), On(60, 2, 100, 1), Off(60, 3, 1),
+          ChannelCc(121, 0, 1, 4)},
+         {On(60, 2, 100, 1), Off(60, 4, 1), ChannelCc(121, 0, 1, 4)}, 0, 0, true,
+         {kSustain, kCounters}},
+        {"the held slot keeps the release velocity", Set().Velocity(),
+         {On(60), Cc(64, 127, 1), Release(60, 77, 2), Cc(64, 0, 3)},
+         {On(60), Release(60, 77, 3)}, 0, 0, false, {kCounters, kSustain}},
+        {"all at once, a legato pedal change on two channels", Set().AllOptions(),
+         {On(60), On(60, 1, 100, 1), ChannelCc(64, 127, 0, 2), ChannelCc(64, 127, 1, 3),
+          Release(60, 40, 4), Release(60, 50, 5, 1), On(60, 6, 90), ChannelCc(64, 0, 0, 7),
+          ChannelCc(64, 0, 1, 8)},
+         {On(60), On(60, 1, 100, 1), Off(60, 6), On(60, 6, 90), Release(60, 50, 8, 1)}, 1, 0,
+         false, {kCounters, kSustain}},
+    };
+    for (const BlockCase& c : cases) PlayOneBlock(c);
+}
+
+// What happens between blocks with the options: switched on while playing,
+// a program without the middle pedal, the owner's own sustain changes, the
+// panic.
+TEST(SustainCore, PedalOptionsBetweenBlocks) {
+    struct Case {
+        const char* what;
+        SustainSettings settings;
+        Msgs first;
+        std::function<void(Caller&)> act;
+        Msgs second;
+        Msgs sent;
+        Msgs third;  // played after, and what it sends
+        Msgs thirdSent;
+    };
+    const Case cases[] = {
+        {"an option switched on while a key is down finds the key down", Set(),
+         {On(60), Cc(64, 127, 1), Off(60, 2), On(60, 3, 80)},
+         [](Caller& c) { c.programs[0].keysSurviveUp = true; }, {Cc(64, 0, 5)}, {},
+         {Off(60, 7)}, {Off(60, 7)}},
+        {"a Program Change to a program without the middle pedal ends what it held",
+         Set().Sostenuto().Presets(), {On(60), Cc(66, 127, 1), Off(60, 2)}, nullptr,
+         {Pc(3, 30)}, {Off(60, 30)}, {On(60, 1), Off(60, 2)}, {On(60, 1), Off(60, 2)}},
+        {"the owner's sustain off lifts every channel's pedal but releases nothing",
+         Set().PerChannel(), {ChannelCc(64, 127, 0), On(60, 1), Off(60, 2)},
+         [](Caller& c) { c.sustain = false; }, {On(62, 1), Off(62, 2)}, {On(62, 1), Off(62, 2)},
+         {ChannelCc(64, 0, 0, 3)}, {Off(60, 3)}},
+        {"the panic lets go of the middle pedal too", Set().Sostenuto(),
+         {On(60), Cc(66, 127, 1), Off(60, 2)}, [](Caller& c) { c.Panic(); }, {},
+         Join({Off(60)}, PanicMessages()), {On(61, 1), Off(61, 2)}, {On(61, 1), Off(61, 2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Caller caller;
+        caller.programs[0] = c.settings;
+        caller.Block(c.first);
+        if (c.act) c.act(caller);
+        EXPECT_EQ(caller.Block(c.second), c.sent);
+        EXPECT_EQ(caller.Block(c.third), c.thirdSent);
+        EXPECT_EQ(caller.core.HeldCount(), 0);
+        EXPECT_EQ(caller.core.SostenutoChannels(), 0);
+        EXPECT_TRUE(caller.core.CountersMatchTables());
+    }
+}
+
+TEST(SustainCore, KeysDownAreTrackedWhateverTheOptions) {
+    Caller caller;
+    caller.Block({On(60), On(61, 1, 100, 2), On(62, 2, 0)});
+    EXPECT_TRUE(caller.core.IsKeyDown(0, 60));
+    EXPECT_TRUE(caller.core.IsKeyDown(2, 61));
+    EXPECT_FALSE(caller.core.IsKeyDown(0, 61));
+    EXPECT_FALSE(caller.core.IsKeyDown(0, 62));  // velocity 0: a key coming up
+    caller.Block({Off(60), {0x92, 61, 0, 1}});
+    EXPECT_FALSE(caller.core.IsKeyDown(0, 60));
+    EXPECT_FALSE(caller.core.IsKeyDown(2, 61));
 }
 
 }  // namespace
