@@ -69,4 +69,14 @@ bool takePath(const std::string& argument, std::vector<std::string>& paths, std:
     return true;
 }
 
+bool onePluginPath(const std::vector<std::string>& paths, std::string& plugin,
+                   std::string& problem) {
+    if (paths.size() != 1) {
+        problem = "expected one plug-in path";
+        return false;
+    }
+    plugin = paths[0];
+    return true;
+}
+
 }  // namespace vsthost

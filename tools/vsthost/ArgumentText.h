@@ -27,5 +27,9 @@ bool optionValue(const std::vector<std::string>& arguments, std::size_t& i, cons
 // For the last branch of an option loop: a plain argument goes to `paths`;
 // one that starts with '-' is an unknown option (false, with `problem`).
 bool takePath(const std::string& argument, std::vector<std::string>& paths, std::string& problem);
+// After the loop of a command that takes one plug-in and nothing else: that
+// path as `plugin`, or false with `problem` when there are none or more.
+bool onePluginPath(const std::vector<std::string>& paths, std::string& plugin,
+                   std::string& problem);
 
 }  // namespace vsthost

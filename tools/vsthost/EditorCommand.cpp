@@ -83,11 +83,7 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& options,
             return false;
         }
     }
-    if (paths.size() != 1) {
-        problem = "expected one plug-in path";
-        return false;
-    }
-    options.plugin = paths[0];
+    if (!onePluginPath(paths, options.plugin, problem)) return false;
     if (options.after > 0.0 && options.screenshot.empty()) {
         problem = "--after goes with --screenshot";
         return false;

@@ -81,9 +81,7 @@ std::vector<TimedMidiMessage> channelMessages(const MidiFile& file, const TempoM
     return messages;
 }
 
-bool play(Plugin& plugin, const BlockSchedule& schedule, PlaybackResult& result,
-          std::string& error, const PlaybackOptions& options) {
-    const AEffect& effect = *plugin.effect();
+bool channelCountsSupported(const AEffect& effect, std::string& error) {
     for (const VstInt32 count : {effect.numInputs, effect.numOutputs}) {
         if (count > kMaxPlaybackChannels) {
             error = "the plug-in reports " + std::to_string(count) + " channels (at most " +
@@ -91,6 +89,13 @@ bool play(Plugin& plugin, const BlockSchedule& schedule, PlaybackResult& result,
             return false;
         }
     }
+    return true;
+}
+
+bool play(Plugin& plugin, const BlockSchedule& schedule, PlaybackResult& result,
+          std::string& error, const PlaybackOptions& options) {
+    const AEffect& effect = *plugin.effect();
+    if (!channelCountsSupported(effect, error)) return false;
     // Stereo at least, and as many channels as the plug-in says it has.
     const std::uint32_t frames = schedule.blockSize();
     Buffers inputs(std::max<VstInt32>(2, effect.numInputs), frames);

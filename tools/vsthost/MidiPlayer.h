@@ -47,6 +47,10 @@ std::vector<TimedMidiMessage> channelMessages(const MidiFile& file, const TempoM
 // allocated.
 constexpr VstInt32 kMaxPlaybackChannels = 64;
 
+// False, with a one-line `error`, if `effect` reports more inputs or outputs
+// than kMaxPlaybackChannels.
+bool channelCountsSupported(const AEffect& effect, std::string& error);
+
 // For each block of `schedule`: the block's events to effProcessEvents as one
 // list (an empty one when there are none, as Carla and Ardour call it every
 // period), then processReplacing (or process) on silent input buffers of the

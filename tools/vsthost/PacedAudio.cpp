@@ -36,13 +36,7 @@ bool PacedAudio::start(std::string& error) {
         error = "the plug-in is closed";
         return false;
     }
-    for (const VstInt32 count : {effect->numInputs, effect->numOutputs}) {
-        if (count > kMaxPlaybackChannels) {
-            error = "the plug-in reports " + std::to_string(count) + " channels (at most " +
-                    std::to_string(kMaxPlaybackChannels) + " are supported)";
-            return false;
-        }
-    }
+    if (!channelCountsSupported(*effect, error)) return false;
     const std::size_t ins = static_cast<std::size_t>(std::max<VstInt32>(2, effect->numInputs));
     const std::size_t outs = static_cast<std::size_t>(std::max<VstInt32>(2, effect->numOutputs));
     samples_.assign((ins + outs) * blockSize_, 0.0f);

@@ -63,11 +63,7 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& options,
             return false;
         }
     }
-    if (paths.size() != 1) {
-        problem = "expected one plug-in path";
-        return false;
-    }
-    options.plugin = paths[0];
+    if (!onePluginPath(paths, options.plugin, problem)) return false;
     return true;
 }
 

@@ -46,13 +46,7 @@ bool LiveProcess::prepare(std::uint32_t frames, std::string& error) {
         error = "the plug-in is closed";
         return false;
     }
-    for (const VstInt32 count : {effect->numInputs, effect->numOutputs}) {
-        if (count > kMaxPlaybackChannels) {
-            error = "the plug-in reports " + std::to_string(count) + " channels (at most " +
-                    std::to_string(kMaxPlaybackChannels) + " are supported)";
-            return false;
-        }
-    }
+    if (!channelCountsSupported(*effect, error)) return false;
     inputs_ = static_cast<std::size_t>(std::max<VstInt32>(LivePorts::kAudioChannels, effect->numInputs));
     outputs_ = static_cast<std::size_t>(std::max<VstInt32>(LivePorts::kAudioChannels, effect->numOutputs));
     capacity_ = frames;
