@@ -4,8 +4,6 @@
 # scanner, a JACK server of the test's own, and the Ardour Lua session driven
 # through session.lua. Every process started here dies with the test, by
 # normal cleanup, by the test's own deadline, or with the test's process.
-import ctypes
-import glob
 import importlib.util
 import os
 import queue
@@ -15,21 +13,20 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+# The pieces shared with the live command's tests live in tests/support;
+# jack_probe takes its own through this module.
+sys.path.insert(0, str(HERE.parents[1] / "support"))
+from jack_support import (JACKD, PERIOD, RATE, Deadline, HarnessError,  # noqa: E402,F401
+                          MidiJob, describe, die_with_parent, jackd_argv, remove_jack_leftovers,
+                          wait_for_jackd)
+
 ARDOUR_LUA = "ardour7-lua"
 ARDOUR_LIBS = Path("/usr/lib/ardour7")
 SCANNER = ARDOUR_LIBS / "ardour-vst-scanner"
-JACKD = "jackd"
-RATE = 48000
-PERIOD = 256
 MISSING_HINT = "scripts/install-deps installs it (packages ardour, jackd2, python3-jack-client)"
-
-
-class HarnessError(AssertionError):
-    pass
 
 
 def require_tools(need_jack):
@@ -39,41 +36,6 @@ def require_tools(need_jack):
             raise HarnessError(f"{tool} not found: {MISSING_HINT}")
     if need_jack and importlib.util.find_spec("jack") is None:
         raise HarnessError(f"{sys.executable} cannot import jack: {MISSING_HINT}")
-
-
-_libc = ctypes.CDLL("libc.so.6", use_errno=True)
-_PR_SET_PDEATHSIG = 1
-
-
-def _die_with_parent(death_signal=signal.SIGKILL):
-    """For preexec_fn, run in the child between fork and exec: if the test
-    process is killed (a CTest timeout, say), the kernel sends this child
-    `death_signal`."""
-    def arm():
-        _libc.prctl(_PR_SET_PDEATHSIG, int(death_signal))
-    return arm
-
-
-class Deadline:
-    """Raises in the main thread once `seconds` have passed, so that a stuck
-    step ends the test with its cleanup and diagnostics, well inside CTest's
-    own timeout."""
-
-    def __init__(self, seconds):
-        self.seconds = seconds
-
-    def _expired(self, signum, frame):
-        raise HarnessError(f"the test ran past its own deadline of {self.seconds} s")
-
-    def __enter__(self):
-        self.previous = signal.signal(signal.SIGALRM, self._expired)
-        signal.alarm(self.seconds)
-        return self
-
-    def __exit__(self, *exc):
-        signal.alarm(0)
-        signal.signal(signal.SIGALRM, self.previous)
-        return False
 
 
 class Process:
@@ -87,7 +49,7 @@ class Process:
             argv, env=env, cwd=cwd, text=True, bufsize=1,
             stdin=subprocess.PIPE if stdin else subprocess.DEVNULL,
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-            start_new_session=True, preexec_fn=_die_with_parent(death_signal))
+            start_new_session=True, preexec_fn=die_with_parent(death_signal))
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 
@@ -220,38 +182,17 @@ class Sandbox:
         env = dict(self.env, LD_LIBRARY_PATH=str(ARDOUR_LIBS))
         result = subprocess.run([str(SCANNER), "-f", str(self.plugin_dir / "Morvane.so")],
                                 env=env, cwd=str(self.root), text=True, capture_output=True,
-                                timeout=60, preexec_fn=_die_with_parent())
+                                timeout=60, preexec_fn=die_with_parent())
         cache = list((self.root / "home" / ".cache" / "ardour7" / "vst").glob("*.v2i"))
         if result.returncode != 0 or not cache:
             raise HarnessError(f"ardour-vst-scanner failed (status {result.returncode}):\n"
                                f"{result.stdout}{result.stderr}")
 
     def _start_jack(self):
-        import jack  # python3-jack-client; only the MIDI test needs it
-
-        # Synchronous mode: the server waits for every client's cycle (up to
-        # the timeout) instead of running on without a late one, so that a
-        # loaded machine delays the MIDI rather than dropping it.
-        self.jackd = self.start("jackd", [JACKD, "-n", self.jack_server, "--no-realtime",
-                                          "--sync", "-t", "3000", "-d", "dummy",
-                                          "-r", str(RATE), "-p", str(PERIOD)],
-                                death_signal=signal.SIGTERM)  # so that it clears /dev/shm
-        deadline = time.monotonic() + 20
-        jack.set_error_function(lambda message: None)  # "cannot connect" while it starts
-        try:
-            while True:
-                if self.jackd.proc.poll() is not None:
-                    raise HarnessError(f"jackd ended at start\n{self.jackd.log()}")
-                try:
-                    jack.Client("morvane-wait", no_start_server=True,
-                                servername=self.jack_server).close()
-                    return
-                except jack.JackError:
-                    if time.monotonic() > deadline:
-                        raise HarnessError(f"jackd did not come up\n{self.jackd.log()}")
-                    time.sleep(0.1)
-        finally:
-            jack.set_error_function(None)
+        # python3-jack-client, which only the MIDI test needs, is imported there.
+        self.jackd = self.start("jackd", jackd_argv(self.jack_server),
+                                death_signal=signal.SIGTERM)
+        wait_for_jackd(self.jackd, self.jack_server)
 
     def jack_requests_garbled(self):
         """True once jackd has read a request stream it cannot decode. Seen
@@ -267,13 +208,7 @@ class Sandbox:
         for process in reversed(self.processes):
             process.stop()
         if self.jack_server:
-            # What a server that had to be killed leaves behind in /dev/shm.
-            for leftover in (glob.glob(f"/dev/shm/jack_{self.jack_server}_*") +
-                             glob.glob(f"/dev/shm/jack_sem.*_{self.jack_server}_*")):
-                try:
-                    os.unlink(leftover)
-                except OSError:
-                    pass
+            remove_jack_leftovers(self.jack_server)
         shutil.rmtree(self.root, ignore_errors=True)
 
     def __enter__(self):

@@ -2,15 +2,9 @@
 # The MIDI test's own JACK client: plays timed MIDI into the Ardour track's
 # input and records what the track's output sends back, every event with the
 # JACK frame it was stamped at.
-import threading
-
 import jack
 
-
-def describe(events, period):
-    """One line per event: frame, period:offset and the bytes."""
-    return "\n".join(f"    {frame:6d}  {frame // period}:{frame % period:<3d}  {data.hex(' ')}"
-                     for frame, data in events) or "    -"
+from harness import MidiJob, describe
 
 
 class Take:
@@ -28,15 +22,6 @@ class Take:
         if self.skipped:
             text += f"\n  JACK cycles skipped at frames {self.skipped}"
         return text
-
-
-class _Job:
-    def __init__(self, events, length):
-        self.events = events
-        self.length = length
-        self.start = None
-        self.next = 0
-        self.done = threading.Event()
 
 
 class MidiProbe:
@@ -65,16 +50,7 @@ class MidiProbe:
         job = self.job
         if job is None:
             return
-        if job.start is None:
-            job.start = now
-        while job.next < len(job.events):
-            frame, data = job.events[job.next]
-            at = job.start + frame
-            if at >= now + frames:
-                break
-            self.output.write_midi_event(at - now, data)
-            job.next += 1
-        if now + frames >= job.start + job.length:
+        if job.play_period(self.output, now, frames):
             self.job = None
             job.done.set()
 
@@ -88,7 +64,7 @@ class MidiProbe:
         assert events[-1][0] < periods * self.period, "events beyond the recorded periods"
         seen = len(self.received)
         skipped = len(self.skipped)
-        job = _Job(events, periods * self.period)
+        job = MidiJob(events, periods * self.period)
         self.job = job
         if not job.done.wait(timeout=10 + periods * self.period / self.client.samplerate):
             raise AssertionError("the JACK client's process callback stopped running")

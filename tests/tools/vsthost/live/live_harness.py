@@ -5,11 +5,8 @@
 # morvane-host live run as a child whose lines are collected as they come.
 # Every process started here dies with the test: by normal cleanup, by the
 # test's own deadline, or with the test's process.
-import ctypes
-import glob
 import importlib.util
 import os
-import queue
 import re
 import shutil
 import signal
@@ -18,48 +15,16 @@ import sys
 import tempfile
 import threading
 import time
+from pathlib import Path
 
-JACKD = "jackd"
-RATE = 48000
-PERIOD = 256
+# The pieces shared with the Ardour tests live in tests/support.
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "support"))
+import jack_support  # noqa: E402
+from jack_support import (JACKD, PERIOD, RATE, Deadline, HarnessError,  # noqa: E402,F401
+                          MidiJob, die_with_parent, jackd_argv, remove_jack_leftovers,
+                          wait_for_jackd)
+
 MISSING_HINT = "scripts/install-deps installs it (packages jackd2, python3-jack-client)"
-
-
-class HarnessError(AssertionError):
-    pass
-
-
-_libc = ctypes.CDLL("libc.so.6", use_errno=True)
-_PR_SET_PDEATHSIG = 1
-
-
-def _die_with_parent(death_signal):
-    """For preexec_fn: the child gets `death_signal` if the test process dies
-    (a CTest timeout, say)."""
-    def arm():
-        _libc.prctl(_PR_SET_PDEATHSIG, int(death_signal))
-    return arm
-
-
-class Deadline:
-    """Raises in the main thread once `seconds` have passed, so that a stuck
-    step ends the test with its cleanup, well inside CTest's own timeout."""
-
-    def __init__(self, seconds):
-        self.seconds = seconds
-
-    def _expired(self, signum, frame):
-        raise HarnessError(f"the test ran past its own deadline of {self.seconds} s")
-
-    def __enter__(self):
-        self.previous = signal.signal(signal.SIGALRM, self._expired)
-        signal.alarm(self.seconds)
-        return self
-
-    def __exit__(self, *exc):
-        signal.alarm(0)
-        signal.signal(signal.SIGALRM, self.previous)
-        return False
 
 
 def tool_env(server):
@@ -83,7 +48,7 @@ class Child:
         self.proc = subprocess.Popen(argv, env=env, text=True, bufsize=1,
                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, start_new_session=True,
-                                     preexec_fn=_die_with_parent(death_signal))
+                                     preexec_fn=die_with_parent(death_signal))
         self.readers = [threading.Thread(target=self._read, args=(pipe, name), daemon=True)
                         for pipe, name in ((self.proc.stdout, "out"), (self.proc.stderr, "err"))]
         for reader in self.readers:
@@ -160,31 +125,14 @@ class JackServer:
 
     def __init__(self, tag):
         require_tools()
-        import jack
-
         self.name = f"morvane-live-{tag}-{os.getpid()}"
         self.env = tool_env(self.name)
-        self.jackd = Child([JACKD, "-n", self.name, "--no-realtime", "--sync", "-t", "3000",
-                            "-d", "dummy", "-r", str(RATE), "-p", str(PERIOD)],
-                           self.env, death_signal=signal.SIGTERM)  # so that it clears /dev/shm
-        deadline = time.monotonic() + 20
-        jack.set_error_function(lambda message: None)  # "cannot connect" while it starts
+        self.jackd = Child(jackd_argv(self.name), self.env, death_signal=signal.SIGTERM)
         try:
-            while True:
-                if self.jackd.proc.poll() is not None:
-                    raise HarnessError(f"jackd ended at start:\n{self.jackd.log()}")
-                try:
-                    jack.Client("morvane-wait", no_start_server=True, servername=self.name).close()
-                    return
-                except jack.JackError:
-                    if time.monotonic() > deadline:
-                        raise HarnessError(f"jackd did not come up:\n{self.jackd.log()}")
-                    time.sleep(0.1)
+            wait_for_jackd(self.jackd, self.name)
         except BaseException:
             self.close()
             raise
-        finally:
-            jack.set_error_function(None)
 
     def close(self):
         if self.jackd.proc.poll() is None:
@@ -194,13 +142,7 @@ class JackServer:
             except subprocess.TimeoutExpired:
                 pass
         self.jackd.stop()
-        # What a server that had to be killed leaves behind in /dev/shm.
-        for leftover in (glob.glob(f"/dev/shm/jack_{self.name}_*") +
-                         glob.glob(f"/dev/shm/jack_sem.*_{self.name}_*")):
-            try:
-                os.unlink(leftover)
-            except OSError:
-                pass
+        remove_jack_leftovers(self.name)
 
     def __enter__(self):
         return self
@@ -218,15 +160,6 @@ def start_live(host, plugin, server, *options, display=None, env=None):
     if display:
         full["DISPLAY"] = display
     return Child(argv, full)
-
-
-class Job:
-    def __init__(self, events, length):
-        self.events = events
-        self.length = length
-        self.start = None
-        self.next = 0
-        self.done = threading.Event()
 
 
 class KeysAndSynth:
@@ -265,16 +198,7 @@ class KeysAndSynth:
         job = self.job
         if job is None:
             return
-        if job.start is None:
-            job.start = now
-        while job.next < len(job.events):
-            frame, data = job.events[job.next]
-            at = job.start + frame
-            if at >= now + frames:
-                break
-            self.out.write_midi_event(at - now, data)
-            job.next += 1
-        if now + frames >= job.start + job.length:
+        if job.play_period(self.out, now, frames):
             self.job = None
             job.done.set()
 
@@ -293,7 +217,7 @@ class KeysAndSynth:
         events = sorted(events, key=lambda e: e[0])
         assert not events or events[-1][0] < periods * PERIOD, "events beyond the periods played"
         seen = len(self.received)
-        job = Job(events, periods * PERIOD)
+        job = MidiJob(events, periods * PERIOD)
         self.job = job
         if not job.done.wait(timeout=10 + periods * PERIOD / RATE):
             raise HarnessError("the keys client's process callback stopped running")
@@ -331,8 +255,7 @@ class KeysAndSynth:
 
 def describe(events):
     """One line per event: frame, period:offset and the bytes."""
-    return "\n".join(f"    {frame:6d}  {frame // PERIOD}:{frame % PERIOD:<3d}  {data.hex(' ')}"
-                     for frame, data in events) or "    -"
+    return jack_support.describe(events, PERIOD)
 
 
 def temporary_folder():
