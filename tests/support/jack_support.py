@@ -101,8 +101,7 @@ def remove_jack_leftovers(server):
 class MidiJob:
     """Timed MIDI for a process callback to play: `events` ((frame, bytes),
     sorted, frames from the start of the first period played) over `length`
-    frames. The callback calls play_period() each period while it has the
-    job; once that returns True it drops the job and then sets `done`."""
+    frames; `start` is the JACK frame of that first period, once it began."""
 
     def __init__(self, events, length):
         self.events = events
@@ -124,6 +123,38 @@ class MidiJob:
             port.write_midi_event(at - now, data)
             self.next += 1
         return now + frames >= self.start + self.length
+
+
+class TimedMidiOut:
+    """A MIDI output port that a client's process callback plays jobs from,
+    one at a time, handed over by play() in the test's thread."""
+
+    def __init__(self, port, client_name):
+        self.port = port
+        self.client_name = client_name
+        self.job = None
+
+    def period(self, now, frames):
+        """For the process callback: the port's buffer for the period that
+        begins at JACK frame `now`, with what the current job has due in it."""
+        self.port.clear_buffer()
+        job = self.job
+        if job is None:
+            return
+        if job.play_period(self.port, now, frames):
+            # Dropped before `done` is set, so that it cannot drop a job
+            # play() hands over next.
+            self.job = None
+            job.done.set()
+
+    def play(self, events, length, rate):
+        """Plays `events` (as MidiJob takes them) over `length` frames at
+        `rate` Hz; returns the played job once the callback is through it."""
+        job = MidiJob(events, length)
+        self.job = job
+        if not job.done.wait(timeout=10 + length / rate):
+            raise HarnessError(f"the {self.client_name} client's process callback stopped running")
+        return job
 
 
 def describe(events, period=PERIOD):

@@ -20,7 +20,7 @@ HERE = Path(__file__).resolve().parent
 # jack_probe takes its own through this module.
 sys.path.insert(0, str(HERE.parents[1] / "support"))
 from jack_support import (JACKD, PERIOD, RATE, Deadline, HarnessError,  # noqa: E402,F401
-                          MidiJob, describe, die_with_parent, jackd_argv, remove_jack_leftovers,
+                          TimedMidiOut, describe, die_with_parent, jackd_argv, remove_jack_leftovers,
                           wait_for_jackd)
 
 ARDOUR_LUA = "ardour7-lua"

@@ -4,7 +4,7 @@
 # JACK frame it was stamped at.
 import jack
 
-from harness import MidiJob, describe
+from harness import TimedMidiOut, describe
 
 
 class Take:
@@ -33,7 +33,7 @@ class MidiProbe:
         self.received = []
         self.skipped = []
         self.last_cycle = None
-        self.job = None
+        self.player = TimedMidiOut(self.output, "JACK")
         self.client.set_process_callback(self._process)
         self.client.activate()
         self.client.connect(self.output, track_input)
@@ -46,13 +46,7 @@ class MidiProbe:
         self.last_cycle = now
         for offset, data in self.input.incoming_midi_events():
             self.received.append((now + offset, bytes(data)))
-        self.output.clear_buffer()
-        job = self.job
-        if job is None:
-            return
-        if job.play_period(self.output, now, frames):
-            self.job = None
-            job.done.set()
+        self.player.period(now, frames)
 
     def play(self, events, periods):
         """Sends `events` ((frame, bytes), frames counted from the start of
@@ -64,10 +58,7 @@ class MidiProbe:
         assert events[-1][0] < periods * self.period, "events beyond the recorded periods"
         seen = len(self.received)
         skipped = len(self.skipped)
-        job = MidiJob(events, periods * self.period)
-        self.job = job
-        if not job.done.wait(timeout=10 + periods * self.period / self.client.samplerate):
-            raise AssertionError("the JACK client's process callback stopped running")
+        job = self.player.play(events, periods * self.period, self.client.samplerate)
         received = [(frame - job.start, data) for frame, data in self.received[seen:]]
         return Take(events, received, self.skipped[skipped:], self.period)
 

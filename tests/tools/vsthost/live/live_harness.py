@@ -21,7 +21,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "support"))
 import jack_support  # noqa: E402
 from jack_support import (JACKD, PERIOD, RATE, Deadline, HarnessError,  # noqa: E402,F401
-                          MidiJob, die_with_parent, jackd_argv, remove_jack_leftovers,
+                          TimedMidiOut, die_with_parent, jackd_argv, remove_jack_leftovers,
                           wait_for_jackd)
 
 MISSING_HINT = "scripts/install-deps installs it (packages jackd2, python3-jack-client)"
@@ -178,7 +178,7 @@ class KeysAndSynth:
         self.received = []
         self.synth_reached = 0  # the frame after the last period recorded
         self.skipped = []  # frames where a period began after one was skipped
-        self.job = None
+        self.player = TimedMidiOut(self.out, "keys")
         self.keys.set_process_callback(self._play)
         self.synth.set_process_callback(self._record)
         self.keys.activate()
@@ -193,14 +193,7 @@ class KeysAndSynth:
         return self.into.name
 
     def _play(self, frames):
-        now = self.keys.last_frame_time
-        self.out.clear_buffer()
-        job = self.job
-        if job is None:
-            return
-        if job.play_period(self.out, now, frames):
-            self.job = None
-            job.done.set()
+        self.player.period(self.keys.last_frame_time, frames)
 
     def _record(self, frames):
         now = self.synth.last_frame_time
@@ -217,10 +210,7 @@ class KeysAndSynth:
         events = sorted(events, key=lambda e: e[0])
         assert not events or events[-1][0] < periods * PERIOD, "events beyond the periods played"
         seen = len(self.received)
-        job = MidiJob(events, periods * PERIOD)
-        self.job = job
-        if not job.done.wait(timeout=10 + periods * PERIOD / RATE):
-            raise HarnessError("the keys client's process callback stopped running")
+        job = self.player.play(events, periods * PERIOD, RATE)
         # The synth runs after the keys, in the same period: the job's last
         # period may not have reached it yet.
         end = job.start + job.length
