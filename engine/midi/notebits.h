@@ -28,9 +28,6 @@ public:
     void ClearAll() {
         for (auto& channel : words) channel[0] = channel[1] = 0;
     }
-    bool Any(int channel) const {
-        return (words[channel & 0x0F][0] | words[channel & 0x0F][1]) != 0;
-    }
 
 private:
     static uint64_t Bit(int note) { return uint64_t{1} << (note & 63); }
