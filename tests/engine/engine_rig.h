@@ -17,26 +17,8 @@
 
 #include "engine/VSTPlugin.h"
 #include "host/AEffEditor.h"
+#include "tests/engine/midi/Msg.h"
 #include "tests/host/recording_host.h"
-
-// One MIDI message as it crosses the host boundary.
-struct Msg {
-    int status;
-    int data1;
-    int data2;
-    int delta = 0;
-
-    bool operator==(const Msg& other) const {
-        return status == other.status && data1 == other.data1 && data2 == other.data2 &&
-               delta == other.delta;
-    }
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Msg& m) {
-    char text[48];
-    std::snprintf(text, sizeof text, "{%02X %d %d @%d}", m.status, m.data1, m.data2, m.delta);
-    return out << text;
-}
 
 inline Msg NoteOn(int note, int velocity = 100, int channel = 0, int delta = 0) {
     return {0x90 | channel, note, velocity, delta};

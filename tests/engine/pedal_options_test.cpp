@@ -12,8 +12,6 @@
 
 namespace {
 
-using Msgs = std::vector<Msg>;
-
 constexpr int kKeys = VSTPlugin::kKeysSurviveUp;
 constexpr int kSostenuto = VSTPlugin::kSostenuto;
 constexpr int kPerChannel = VSTPlugin::kPedalPerChannel;
@@ -26,20 +24,6 @@ constexpr int kKill = VSTPlugin::kKillOnLimit;
 // A Note Off with a release velocity.
 Msg Release(int note, int velocity, int channel = 0, int delta = 0) {
     return {0x80 | channel, note, velocity, delta};
-}
-
-Msgs PanicMessages() {
-    Msgs out;
-    for (int ch = 0; ch < 16; ++ch) {
-        out.push_back(Cc(120, 0, ch));
-        out.push_back(Bend(0, 64, ch));
-    }
-    return out;
-}
-
-Msgs Join(Msgs a, const Msgs& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 // One block: what the panel or the host does first, if anything, the

@@ -12,22 +12,6 @@
 
 namespace {
 
-using Msgs = std::vector<Msg>;
-
-Msgs PanicMessages() {
-    Msgs out;
-    for (int ch = 0; ch < 16; ++ch) {
-        out.push_back(Cc(120, 0, ch));
-        out.push_back(Bend(0, 64, ch));
-    }
-    return out;
-}
-
-Msgs Join(Msgs a, const Msgs& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // Something done from outside the audio thread's block, and the messages
 // it generates.
 struct OutsideAction {

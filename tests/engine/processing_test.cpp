@@ -10,7 +10,6 @@
 
 namespace {
 
-using Msgs = std::vector<Msg>;
 
 TEST(Sustain, PedalHoldsNoteOffsAndReleasesThemAtThePedalsOffset) {
     Rig rig;

@@ -13,7 +13,6 @@
 
 namespace {
 
-using Msgs = std::vector<Msg>;
 using Bytes = std::vector<unsigned char>;
 
 Bytes chunk(Rig& rig, bool program) {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/midi/Msg.h"
+
 namespace {
 
 using vexa::midi::midievent;
@@ -37,26 +39,6 @@ const char* NameOf(SustainChanges::Kind kind) {
     return "?";
 }
 
-// One MIDI message at its offset in the block.
-struct Msg {
-    int status;
-    int data1;
-    int data2;
-    int delta = 0;
-
-    bool operator==(const Msg& other) const {
-        return status == other.status && data1 == other.data1 && data2 == other.data2 &&
-               delta == other.delta;
-    }
-};
-using Msgs = std::vector<Msg>;
-
-std::ostream& operator<<(std::ostream& out, const Msg& m) {
-    char text[48];
-    std::snprintf(text, sizeof text, "{%02X %d %d @%d}", m.status, m.data1, m.data2, m.delta);
-    return out << text;
-}
-
 Msg On(int note, int delta = 0, int velocity = 100, int channel = 0) {
     return {0x90 | channel, note, velocity, delta};
 }
@@ -71,20 +53,6 @@ Msg Pc(int program, int delta = 0) {
 }
 Msg Bend(int msb, int delta = 0, int channel = 0) {
     return {0xE0 | channel, 0, msb, delta};
-}
-
-Msgs Join(Msgs a, const Msgs& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Msgs PanicMessages() {
-    Msgs out;
-    for (int ch = 0; ch < 16; ++ch) {
-        out.push_back({0xB0 | ch, 120, 0, 0});
-        out.push_back(Bend(64, 0, ch));
-    }
-    return out;
 }
 
 // A message on any channel, and a Note Off with a release velocity.
