@@ -11,7 +11,6 @@
 #include "toolkit/gui/SEventDelivery.h"
 #include "toolkit/gui/SGlobals.h"
 #include "toolkit/gui/context/SDrawFont.h"
-#include "toolkit/gui/context/SInput.h"
 #include "toolkit/gui/widgets/SButton.h"
 #include "toolkit/gui/widgets/SLabel.h"
 #include "toolkit/gui/widgets/SPress.h"
@@ -32,14 +31,6 @@ constexpr int kToggleType = kButtonNotifyOff;
 constexpr char kNamePrefix[] = "OP: ";
 
 }  // namespace
-
-template <class Child>
-Child* SPedalOptionsWindow::NewChild(const char* suffix, int style, int x, int y, int w, int h) {
-    vexa::data::datastring<32, char> childName = name;
-    childName.Append(suffix);
-    const unsigned childId = static_cast<unsigned>(++ownGlobals->counter);
-    return new Child(ownGlobals, this, childId, childName.Data(), style, x, y, w, h, 0, false);
-}
 
 SPedalOptionsWindow::SPedalOptionsWindow(AudioEffectX* owner)
     : SDialog(kWidth, kHeight), effect(owner) {
@@ -128,13 +119,7 @@ void SPedalOptionsWindow::ParseEvent(SEvent* event) {
     if (!event || !EventHandled(static_cast<unsigned>(event->type))) return;
     if (event->type != kEventCommand) return;
     if (event->source == closeButton) {
-        if (event->value2 != kPressLeft) return;
-        CloseDialog();
-        // The window goes while the button still holds the pointer.
-        if ((closeButton->style & kStyleGrab) && closeButton->input &&
-            closeButton->input->state[context::kCaptured])
-            closeButton->MouseReleaseCapture();
-        if (closeButton->input) closeButton->input->Reset();
+        if (event->value2 == kPressLeft) CloseFromButton(closeButton);
         return;
     }
     for (int option = 0; option < kOptions; ++option) {

@@ -44,8 +44,6 @@ public:
     Button* CloseButton() const { return closeButton; }
 
 private:
-    template <class Child>
-    Child* NewChild(const char* suffix, int style, int x, int y, int w, int h);
     void ShowAll();
 
     AudioEffectX* effect;

@@ -41,7 +41,7 @@ public:
     static constexpr int kWidth = 290;
     static constexpr int kHeight = 170;
     // Refresh codes 0..255: a parameter index, or one of the panel's own
-    // codes (11 for the note counters).
+    // codes (VSTPlugin::kCountersChanged for the note counters).
     static constexpr int kRefreshMarks = 256;
     static constexpr int kIdlePeriod = 22;
     // The panel's style word: it paints its frame and carries the mark bit.

@@ -11,6 +11,7 @@
 #include "toolkit/gui/SGlobals.h"
 #include "toolkit/gui/SStaticData.h"
 #include "toolkit/gui/context/SDrawFont.h"
+#include "toolkit/gui/context/SInput.h"
 
 namespace vexa {
 namespace gui {
@@ -94,6 +95,24 @@ void SDialog::ShowModal() {
     if (Display* display = CurrentDisplay()) XFlush(display);
     RunModalLoop();
     delivery::EndModal();
+}
+
+unsigned SDialog::NextChildId() {
+    return static_cast<unsigned>(++ownGlobals->counter);
+}
+
+data::datastring<32, char> SDialog::ChildName(const char* suffix) const {
+    data::datastring<32, char> childName = name;
+    childName.Append(suffix);
+    return childName;
+}
+
+void SDialog::CloseFromButton(SControl* button) {
+    CloseDialog();
+    if (!button) return;
+    if ((button->style & kStyleGrab) && button->input && button->input->state[context::kCaptured])
+        button->MouseReleaseCapture();
+    if (button->input) button->input->Reset();
 }
 
 bool SDialog::IsOwnWindow(Window w) const {

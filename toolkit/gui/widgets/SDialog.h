@@ -10,6 +10,7 @@
 // calling thread; while it runs, the toolkit's delivery thread stands aside.
 #pragma once
 
+#include "toolkit/data/datastring.h"
 #include "toolkit/gui/SWindow.h"
 
 class SGlobals;
@@ -53,6 +54,21 @@ protected:
 
     // The events of the dialog, from ShowModal until it ends.
     void RunModalLoop();
+
+    // A child window named after the dialog plus `suffix`, with the next id
+    // of the dialog's own counter; not yet shown or added.
+    template <class Child>
+    Child* NewChild(const char* suffix, int style, int x, int y, int w, int h) {
+        return new Child(ownGlobals, this, NextChildId(), ChildName(suffix).Data(), style, x, y,
+                         w, h, 0, false);
+    }
+    unsigned NextChildId();
+    data::datastring<32, char> ChildName(const char* suffix) const;
+
+    // Closes the dialog from a press on one of its buttons: the window goes
+    // while the button may still hold the pointer, so the grab is released
+    // and the button's input state reset here.
+    void CloseFromButton(SControl* button);
 
 private:
     // Whether the X window is the dialog's own or one of its children's.

@@ -12,7 +12,6 @@
 #include "toolkit/gui/SEventDelivery.h"
 #include "toolkit/gui/SGlobals.h"
 #include "toolkit/gui/context/SDrawFont.h"
-#include "toolkit/gui/context/SInput.h"
 #include "toolkit/gui/widgets/SButton.h"
 #include "toolkit/gui/widgets/SLabel.h"
 
@@ -72,14 +71,6 @@ STextBlock MeasureTextBlock(const char* text, context::SDrawFont* font) {
     return block;
 }
 
-template <class Child>
-Child* SMessageDialog::NewChild(const char* suffix, int style, int x, int y, int w, int h) {
-    data::datastring<32, char> childName = name;
-    childName.Append(suffix);
-    const unsigned childId = static_cast<unsigned>(++ownGlobals->counter);
-    return new Child(ownGlobals, this, childId, childName.Data(), style, x, y, w, h, 0, false);
-}
-
 SLabel<false>* SMessageDialog::NewLabel(const char* suffix, int y, int height,
                                         context::SDrawFont* font, int textColour) {
     auto* label = NewChild<SLabel<false>>(suffix, 0, 10, y, rect.Width() - 20, height);
@@ -127,11 +118,7 @@ SMessageDialog::~SMessageDialog() {
 void SMessageDialog::ParseEvent(SEvent* event) {
     if (!event || !EventHandled(static_cast<unsigned>(event->type))) return;
     if (event->type != kEventCommand || event->value2 != 1 || event->source != button) return;
-    CloseDialog();
-    if ((button->style & kStyleGrab) && button->input &&
-        button->input->state[context::kCaptured])
-        button->MouseReleaseCapture();
-    if (button->input) button->input->Reset();
+    CloseFromButton(button);
 }
 
 void SMessageDialog::SetMessage(const char* text, const char* newTitle) {

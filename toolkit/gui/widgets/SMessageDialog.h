@@ -52,9 +52,6 @@ public:
     context::SDrawFont* messageFont = nullptr;
 
 private:
-    // A child window named after the dialog, with the next id of its counter.
-    template <class Child>
-    Child* NewChild(const char* suffix, int style, int x, int y, int w, int h);
     // A label across the dialog at `y`, shown and added as a child.
     SLabel<false>* NewLabel(const char* suffix, int y, int height, context::SDrawFont* font,
                             int textColour);
