@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Construction, editor refreshes and the state the control panel reads.
+// Construction, editor refreshes and the state the control panel reads and
+// sets besides parameters.
 #include "engine/VSTPlugin.h"
 
 #include <cstddef>
@@ -7,9 +8,10 @@
 
 #include "host/AEffEditor.h"
 
+using vexa::threading::SLockGuard;
+
 VSTPlugin::VSTPlugin(audioMasterCallback audioMaster, int& loadError, EditorFactory makeEditor)
     : SPlugin(audioMaster, loadError, makeEditor) {
-    for (int i = 0; i < kNumPrograms; ++i) programs[i].SetDefaults(i);
     std::memset(static_cast<void*>(&outgoing), 0, sizeof outgoing);
     std::memset(static_cast<void*>(outgoingStorage), 0, sizeof outgoingStorage);
 }
@@ -27,31 +29,39 @@ void VSTPlugin::PostMarks(const RefreshMarks& marks) {
     if (marks.full) editor->postUpdate();
 }
 
-bool VSTPlugin::IsParameterOn(VstInt32 index) {
-    return getParameter(index) >= 1e-10f;
+void VSTPlugin::GetNoteCounters(int& active, int& held) const {
+    const uint32_t packed = handOver.counters.load(std::memory_order_acquire);
+    active = static_cast<int>(packed & 0xFFFFu);
+    held = static_cast<int>(packed >> 16);
 }
 
-VSTPluginProgramBank& VSTPlugin::CurrentProgram() {
-    // curProgram only ever takes values 0 to 127 (setProgram checks), but the
-    // records must not be indexed by anything else whatever happens.
-    return programs[curProgram >= 0 && curProgram < kNumPrograms ? curProgram : 0];
+void VSTPlugin::SetMidiLearnArmed(bool armed) {
+    SLockGuard guard(control.Mutex());
+    Send(EngineCommand::Make(EngineCommand::kSetLearn, 0, armed ? 1 : 0));
 }
 
-void VSTPlugin::GetNoteCounters(int& active, int& held) {
-    vexa::threading::SLockGuard guard(noteLock);
-    active = core.ActiveCount();
-    held = core.HeldCount();
+bool VSTPlugin::IsMidiLearnArmed() {
+    SLockGuard guard(control.Mutex());
+    return control.View().learnArmed;
 }
 
-bool VSTPlugin::NoteCountersMatchTables() {
-    vexa::threading::SLockGuard guard(noteLock);
-    return core.CountersMatchTables();
+void VSTPlugin::SetReleasePending() {
+    SLockGuard guard(control.Mutex());
+    Send(EngineCommand::Make(EngineCommand::kRequestRelease));
 }
 
-vexa::midi::noteinfo VSTPlugin::ActiveSlot(int slot) const {
-    return core.ActiveSlot(slot);
+bool VSTPlugin::IsReleasePending() {
+    SLockGuard guard(control.Mutex());
+    return control.ReleaseOutstanding() || core.IsReleasePending();
 }
 
-vexa::midi::noteinfo VSTPlugin::HeldSlot(int slot) const {
-    return core.HeldSlot(slot);
+bool VSTPlugin::AudioSettingsMatchControl() {
+    SLockGuard guard(control.Mutex());
+    const PluginState& view = control.View();
+    if (view.program != audio.program || view.sustainOn != audio.sustainOn ||
+        view.learnArmed != audio.learnArmed)
+        return false;
+    for (int p = 0; p < kNumPrograms; ++p)
+        if (!SameSettings(view.bank.programs[p], audio.bank.programs[p])) return false;
+    return true;
 }

@@ -9,14 +9,20 @@
 // reports into editor refreshes.
 //
 // Threads. The host's audio thread runs processEvents, process and
-// processReplacing; parameters, programs and chunks may be changed from any
-// other thread at the same time (the host's, the editor's). Everything that
-// touches the core's note tables and output queue or the program records
-// runs under the note lock, so the audio thread never sees them half changed.
-// Work done while processing a block that goes through a parameter or a
-// program (MIDI learn, the pedal, Program Change) already holds that lock and
-// uses the Apply... variants, which do not take it again. Editor refreshes
-// are only marked, and only after the lock is released.
+// processReplacing; parameters, programs and chunks may be changed and read
+// from any other thread at the same time (the host's, the editor's). The
+// audio thread never waits for those threads: it keeps its own copy of the
+// settings (`audio`) and the sustain core, which no other thread touches,
+// and takes their changes, at the start of each block and in the order they
+// were made, from wait-free hand-overs (HandOver). The other threads read
+// and write their own copy (ControlState), which takes in what the audio
+// thread changes on its own (MIDI learn, a Program Change, the sustain); they
+// serialise among themselves on its mutex, which the audio thread never
+// takes. The note counters the editor shows are one atomic word.
+//
+// So a change made on another thread is read back at once from that thread,
+// and takes effect on the notes at the start of the next block: a voice cut,
+// the panic and a program switch's release come out first in that block.
 //
 // The audio thread allocates nothing: all storage below is fixed.
 #pragma once
@@ -25,42 +31,25 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/ControlState.h"
+#include "engine/HandOver.h"
+#include "engine/ParameterIndex.h"
+#include "engine/PluginState.h"
 #include "engine/VSTPluginProgramBank.h"
 #include "engine/midi/SustainCore.h"
 #include "engine/midi/midievent.h"
 #include "engine/midi/noteinfo.h"
 #include "host/SPlugin.h"
-#include "toolkit/threading/SMutex.h"
 
-class VSTPlugin : public SPlugin {
+class VSTPlugin : public SPlugin, public ParameterIndex {
 public:
     static constexpr int kNumPrograms = VSTPluginProgramBank::kCount;
-    static constexpr int kNumParameters = 15;
     static constexpr int kNoteSlots = vexa::midi::SustainCore::kNoteSlots;
     static constexpr int kQueueSize = vexa::midi::SustainCore::kQueueSize;
     // Editor refresh code for a change of the note counters; parameter
     // indices are their own codes, so this one lies above all of them.
     static constexpr long kCountersChanged = 128;
 
-    enum Parameter {
-        kCcNumber = 0,
-        kSustain,
-        kDisable,
-        kInvertPedal,
-        kMidiPanic,
-        kKillOnLimit,
-        kMidiThru,
-        kPresets,
-        kSustainOffOnProgramChange,
-        kVoiceBuffer,
-        // The pedal options, off by default, one byte each in the program.
-        kKeysSurviveUp,
-        kSostenuto,
-        kPedalPerChannel,
-        kKeepReleaseVelocity,
-        kAllNotesOffFlush,
-    };
-    static_assert(kAllNotesOffFlush + 1 == kNumParameters, "every parameter is named");
     static_assert(kCountersChanged >= kNumParameters, "refresh codes of parameters come first");
 
     // makeEditor gives the plug-in its editor; with none it has no editor.
@@ -87,6 +76,7 @@ public:
 
     // Programs and chunks.
     void setProgram(VstInt32 index) override;
+    VstInt32 getProgram() override;
     void setProgramName(char* text) override;
     void getProgramName(char* text) override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
@@ -94,31 +84,37 @@ public:
     VstInt32 setChunk(void* data, VstInt32 size, bool isPreset) override;
 
     // For the control panel, from any thread.
-    // Both note counters, read together under the note lock.
-    void GetNoteCounters(int& active, int& held);
+    // Both note counters as the audio thread last left them.
+    void GetNoteCounters(int& active, int& held) const;
     // The next controller message received teaches its number to parameter 0.
-    void SetMidiLearnArmed(bool armed) { midiLearnArmed = armed; }
-    bool IsMidiLearnArmed() const { return midiLearnArmed; }
+    void SetMidiLearnArmed(bool armed);
+    bool IsMidiLearnArmed();
     // The next block releases every held note and turns the sustain off.
-    void SetReleasePending() { core.RequestRelease(); }
-    bool IsReleasePending() const { return core.IsReleasePending(); }
+    void SetReleasePending();
 
+    // Whether a release was asked for (by the panel, a resume or a program
+    // switch) that no block has run yet.
+    bool IsReleasePending();
+
+    // For inspection by tests and fuzzing, from the audio thread or while no
+    // block runs: the core's tables as they are now.
     // True when both counters equal the occupied slots of their tables and
-    // each table's index of occupied slots agrees with its slots, checked
-    // under the note lock (for tests and fuzzing).
-    bool NoteCountersMatchTables();
-
-    // For inspection (tests, diagnostics): the note slots and counters as
-    // they are now, without taking the lock.
-    vexa::midi::noteinfo ActiveSlot(int slot) const;
-    vexa::midi::noteinfo HeldSlot(int slot) const;
+    // each table's index of occupied slots agrees with its slots.
+    bool NoteCountersMatchTables() const { return core.CountersMatchTables(); }
+    vexa::midi::noteinfo ActiveSlot(int slot) const { return core.ActiveSlot(slot); }
+    vexa::midi::noteinfo HeldSlot(int slot) const { return core.HeldSlot(slot); }
     int ActiveCount() const { return core.ActiveCount(); }
     int HeldCount() const { return core.HeldCount(); }
+    // True when the settings the audio thread works with are those the
+    // host's threads read, names aside: once every change made has reached
+    // it, they must be.
+    bool AudioSettingsMatchControl();
 
 protected:
-    // Editor refreshes collected while the note lock is held and posted once
-    // it is released: codes in the order first marked (each once), and
-    // whether the whole panel wants a refresh.
+    // Editor refreshes collected while a change is made and posted once it
+    // is done (outside ControlState's mutex on the host's threads): codes in
+    // the order first marked (each once), and whether the whole panel wants a
+    // refresh.
     struct RefreshMarks {
         void Add(long code);
         long codes[kNumParameters + 1];  // every parameter and the counters
@@ -126,38 +122,50 @@ protected:
         bool full = false;
     };
 
-    // The variants that assume the note lock is held by the caller.
-    void ApplyParameter(VstInt32 index, float value, RefreshMarks& marks);
+    // ---- The host's threads' side.
+
+    // Sends a change to the audio thread; the caller holds control's mutex.
+    void Send(const EngineCommand& command, const ProgramBank* bank = nullptr) {
+        control.Send(command, bank);
+    }
+
+    // ---- The audio thread's side.
+
+    // Applies, in order, what the host's threads changed since the last
+    // block, then publishes what changed.
+    void TakeHostChanges(RefreshMarks& marks);
+    void ApplyCommand(const EngineCommand& command, RefreshMarks& marks);
+    void ApplyFolded(const FoldedCommands& folded, RefreshMarks& marks);
+    // A value written into the current program outside the block: a lower
+    // voice buffer cuts, a sostenuto switched off lets go.
+    void AfterValueWritten(int parameter, int previousLimit, RefreshMarks& marks);
+    // Tells the host's threads what the audio thread's settings now are.
+    void PublishReport();
+    void PublishCounters();
+
     // offset: where in the block the switch happens, for a Program Change
-    // received in it; 0 for a switch from outside the block.
-    void ApplyProgram(VstInt32 index, RefreshMarks& marks, int32_t offset = 0);
-    void HandleEvent(vexa::midi::midievent& event, RefreshMarks& marks);
-    void PassOn(const vexa::midi::midievent& event);
-    // The messages these push sit at `offset` in the block: that of the
-    // event that caused them, or 0 for what happened outside the block.
-    void ReleaseHeldNotes(int32_t offset);
-    void ReduceVoices(int limit, int32_t offset);
+    // received in it; 0 for a switch from outside the block. fromHost: the
+    // host's thread already marked the whole panel.
+    void ApplyProgram(VstInt32 index, RefreshMarks& marks, int32_t offset = 0,
+                      bool fromHost = false);
     // Releases the held notes, drops a pending release and turns the
     // sustain off: what a pedal-up, a pending release and the panic share.
     void EndSustain(int32_t offset, RefreshMarks& marks);
     void RunPendingRelease(int32_t offset, RefreshMarks& marks);
     void Panic(RefreshMarks& marks);
 
-    // Posts the marks to the editor, if there is one and it is open. Must be
-    // called without the note lock.
+    // Posts the marks to the editor, if there is one and it is open. Only
+    // marks: wait-free, so the audio thread posts its own.
     void PostMarks(const RefreshMarks& marks);
 
-    // The core's settings from the current program and the sustain and
-    // learn state.
+    // The core's settings from the audio thread's current program and its
+    // sustain and learn state.
     vexa::midi::SustainSettings CoreSettings();
     // Keeps what a core call changed in `settings` (the sustain, a learned
     // controller) and marks what it reports, in its order.
     void AdoptChanges(const vexa::midi::SustainSettings& settings,
                       const vexa::midi::SustainChanges& changes, RefreshMarks& marks);
 
-    // A flag parameter counts as on from 1e-10 up, read through getParameter.
-    bool IsParameterOn(VstInt32 index);
-    VSTPluginProgramBank& CurrentProgram();
     void CopyAudio(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate);
 
     // The host's list type with room for a whole block of events.
@@ -171,21 +179,22 @@ protected:
                       offsetof(OutgoingEvents, events) == offsetof(VstEvents, events),
                   "the outgoing list is handed to the host as its VstEvents");
 
-    VSTPluginProgramBank programs[kNumPrograms];
-    // Read by getParameter from any thread, hence atomic; the core gets them
-    // in its settings and the changes come back through AdoptChanges.
-    std::atomic<bool> sustainOn{false};
-    std::atomic<bool> midiLearnArmed{false};
+    HandOver handOver;
+    // The host's threads' side.
+    ControlState control{handOver};
 
-    // The note tables, the block's queues and the pending release. Under the
-    // note lock, except its input queue (audio thread only) and its pending
-    // release (any thread).
+    // The audio thread's side: its settings, and the note tables, the
+    // block's queues and the pending release in the core.
+    PluginState audio;
     vexa::midi::SustainCore core;
+    // The seq of the last command applied, and whether anything the report
+    // carries changed since it was last published.
+    uint64_t appliedSeq = 0;
+    bool reportDue = false;
+    uint32_t publishedCounters = 0;
 
     OutgoingEvents outgoing;
     VstMidiEvent outgoingStorage[kQueueSize];
     // The frames of the block being processed, for keeping offsets inside it.
     VstInt32 blockFrames = 0;
-
-    vexa::threading::SMutexID noteLock;
 };

@@ -43,119 +43,77 @@ float flagValue(uint8_t flag) {
     return VSTPluginProgramBank::IsOn(flag) ? 1.0f : 0.0f;
 }
 
-// The per-program flag of a flag parameter, or null for the others.
-uint8_t* flagOf(VSTPluginProgramBank& program, VstInt32 index) {
-    switch (index) {
-        case VSTPlugin::kDisable: return &program.disable;
-        case VSTPlugin::kInvertPedal: return &program.invertPedal;
-        case VSTPlugin::kMidiPanic: return &program.midiPanic;
-        case VSTPlugin::kKillOnLimit: return &program.killOnLimit;
-        case VSTPlugin::kMidiThru: return &program.midiThru;
-        case VSTPlugin::kPresets: return &program.presets;
-        case VSTPlugin::kSustainOffOnProgramChange: return &program.sustainOffOnProgramChange;
-        case VSTPlugin::kKeysSurviveUp: return &program.keysSurviveUp;
-        case VSTPlugin::kSostenuto: return &program.sostenuto;
-        case VSTPlugin::kPedalPerChannel: return &program.pedalPerChannel;
-        case VSTPlugin::kKeepReleaseVelocity: return &program.keepReleaseVelocity;
-        case VSTPlugin::kAllNotesOffFlush: return &program.allNotesOffFlush;
-        default: return nullptr;
-    }
-}
-
 }  // namespace
 
 void VSTPlugin::setParameter(VstInt32 index, float value) {
-    RefreshMarks marks;
-    {
-        vexa::threading::SLockGuard guard(noteLock);
-        ApplyParameter(index, value, marks);
-    }
-    PostMarks(marks);
-}
-
-void VSTPlugin::ApplyParameter(VstInt32 index, float value, RefreshMarks& marks) {
     // NaN fails this test too: it would otherwise pass as "in range" and
     // reach the float-to-integer conversions.
     if (!(value >= 0.0f && value <= 1.0f)) return;
     const bool on = value > 0.5f;
-    VSTPluginProgramBank& program = CurrentProgram();
+    RefreshMarks marks;
+    {
+        vexa::threading::SLockGuard guard(control.Mutex());
+        const PluginState& view = control.View();
+        const VSTPluginProgramBank& program = view.Current();
+        const int32_t current = view.ProgramIndex();
 
-    switch (index) {
-        case kCcNumber:
-            // Stored and notified even when unchanged: MIDI learn relies on
-            // the refresh to end the panel's learn mode.
-            program.ccNumber = parameter_scale::ToSteps(value, parameter_scale::kControllerSteps);
-            break;
-        case kSustain:
-            // Turning the sustain off here releases nothing; the processing
-            // paths decide when held notes end. With a pedal per channel it
-            // presses or lifts every channel's pedal, even when some channel
-            // already kept the sustain on.
-            core.SetAllPedals(on);
-            if (sustainOn == on) return;
-            sustainOn = on;
-            break;
-        case kDisable:
-        case kInvertPedal:
-        case kKillOnLimit:
-        case kKeysSurviveUp:
-        case kPedalPerChannel:
-        case kKeepReleaseVelocity:
-        case kAllNotesOffFlush: {
-            uint8_t* flag = flagOf(program, index);
-            if (VSTPluginProgramBank::IsOn(*flag) == on) return;
-            *flag = on ? 1 : 0;
-            break;
+        switch (index) {
+            case kCcNumber:
+                // Stored and notified even when unchanged: MIDI learn relies
+                // on the refresh to end the panel's learn mode.
+                Send(EngineCommand::SetValue(
+                    current, index,
+                    parameter_scale::ToSteps(value, parameter_scale::kControllerSteps)));
+                break;
+            case kSustain: {
+                // Sent even when unchanged: with a pedal per channel it
+                // presses or lifts every channel's pedal, even when some
+                // channel already kept the sustain on. Turning the sustain
+                // off here releases nothing.
+                const bool changed = view.sustainOn != on;
+                Send(EngineCommand::Make(EngineCommand::kSetSustain, 0, on ? 1 : 0));
+                if (!changed) return;
+                break;
+            }
+            case kVoiceBuffer:
+                // Stored without comparison; a lower one cuts in the next block.
+                Send(EngineCommand::SetValue(
+                    current, index, parameter_scale::ToSteps(value, parameter_scale::kVoiceSteps)));
+                break;
+            default: {
+                const uint8_t* flag = FlagOf(program, index);
+                if (!flag) return;
+                // Unchanged flags are not sent and not notified. The panic
+                // fires on the transition to on only; the panel sends on and
+                // off.
+                if (VSTPluginProgramBank::IsOn(*flag) == on) return;
+                EngineCommand command = EngineCommand::SetValue(current, index, on ? 1 : 0);
+                if (index == kMidiPanic && on) {
+                    command.fires = true;
+                    if (view.sustainOn) marks.Add(kSustain);
+                }
+                Send(command);
+                break;
+            }
         }
-        case kSostenuto: {
-            if (VSTPluginProgramBank::IsOn(program.sostenuto) == on) return;
-            program.sostenuto = on ? 1 : 0;
-            // Switched off while the middle pedal is down: what only it
-            // held ends now, as it would when the pedal came up.
-            vexa::midi::SustainChanges changes;
-            core.DropSostenuto(CoreSettings(), 0, changes);
-            AdoptChanges(CoreSettings(), changes, marks);
-            break;
-        }
-        case kMidiPanic:
-            // Fires on the transition to on only; the panel sends on and off.
-            if (VSTPluginProgramBank::IsOn(program.midiPanic) == on) return;
-            program.midiPanic = on ? 1 : 0;
-            if (on) Panic(marks);
-            break;
-        case kMidiThru:
-        case kPresets:
-        case kSustainOffOnProgramChange:
-            // Carried by every program but meant as global settings.
-            if (VSTPluginProgramBank::IsOn(*flagOf(program, index)) == on) return;
-            for (VSTPluginProgramBank& each : programs) *flagOf(each, index) = on ? 1 : 0;
-            break;
-        case kVoiceBuffer: {
-            const int limit = parameter_scale::ToSteps(value, parameter_scale::kVoiceSteps);
-            const int old = program.VoiceLimit();
-            program.voiceBuffer = limit;
-            vexa::midi::SustainChanges changes;
-            core.ChangeVoiceLimit(old, limit, 0, changes);
-            AdoptChanges(CoreSettings(), changes, marks);
-            break;
-        }
-        default:
-            return;
+        marks.Add(index);
     }
-    marks.Add(index);
+    PostMarks(marks);
 }
 
 float VSTPlugin::getParameter(VstInt32 index) {
-    VSTPluginProgramBank& program = CurrentProgram();
+    vexa::threading::SLockGuard guard(control.Mutex());
+    const PluginState& view = control.View();
+    const VSTPluginProgramBank& program = view.Current();
     switch (index) {
         case kCcNumber:
             return static_cast<float>(program.Controller()) * parameter_scale::kControllerStep;
         case kSustain:
-            return sustainOn ? 1.0f : 0.0f;
+            return view.sustainOn ? 1.0f : 0.0f;
         case kVoiceBuffer:
             return static_cast<float>(program.VoiceLimit()) * parameter_scale::kVoiceStep;
         default: {
-            const uint8_t* flag = flagOf(program, index);
+            const uint8_t* flag = FlagOf(program, index);
             return flag ? flagValue(*flag) : 0.0f;
         }
     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The host's side of the per-block MIDI work: events in, the block handed to
-// the sustain core, program switches and learned controllers in the middle of
-// it, and the events out; plus the audio pass-through and the suspend/resume
-// states.
+// The audio thread's per-block MIDI work: the host's threads' changes taken
+// in, events in, the block handed to the sustain core, program switches and
+// learned controllers in the middle of it, and the events out; plus the audio
+// pass-through and the suspend/resume states.
 #include <cstddef>
 #include <cstring>
 
@@ -14,7 +14,6 @@ using vexa::midi::midievent;
 using vexa::midi::SustainChanges;
 using vexa::midi::SustainCore;
 using vexa::midi::SustainSettings;
-using vexa::threading::SLockGuard;
 
 namespace {
 
@@ -89,16 +88,13 @@ void VSTPlugin::CopyAudio(float** inputs, float** outputs, VstInt32 sampleFrames
 // The block's MIDI.
 
 // The core keeps every list in time order inside the block (see
-// SustainCore.h); what happened outside the block sits at offset 0, ahead of
-// the block's own events, and what another thread pushes while the block is
-// under way waits for the next block's flush.
+// SustainCore.h); what happened outside the block, the host's threads'
+// changes among it, sits at offset 0, ahead of the block's own events.
 
 void VSTPlugin::midiInProcess() {
-    if (!core.HasBlockWork()) return;
-
     RefreshMarks marks;
-    {
-        SLockGuard guard(noteLock);
+    TakeHostChanges(marks);
+    if (core.HasBlockWork()) {
         SustainSettings settings = CoreSettings();
         SustainChanges changes;
         core.BeginBlock(blockFrames, settings, changes);
@@ -117,16 +113,17 @@ void VSTPlugin::midiInProcess() {
         AdoptChanges(settings, changes, marks);
         core.EndBlock();
     }
+    PublishReport();
+    PublishCounters();
     PostMarks(marks);
 }
 
 SustainSettings VSTPlugin::CoreSettings() {
-    // Straight from the record: what getParameter and IsParameterOn read.
-    const VSTPluginProgramBank& program = CurrentProgram();
+    const VSTPluginProgramBank& program = audio.Current();
     SustainSettings settings;
-    settings.sustainOn = sustainOn.load(std::memory_order_relaxed);
+    settings.sustainOn = audio.sustainOn;
     settings.controller = program.Controller();
-    settings.learnArmed = midiLearnArmed.load(std::memory_order_relaxed);
+    settings.learnArmed = audio.learnArmed;
     settings.disable = VSTPluginProgramBank::IsOn(program.disable);
     settings.invertPedal = VSTPluginProgramBank::IsOn(program.invertPedal);
     settings.killOnLimit = VSTPluginProgramBank::IsOn(program.killOnLimit);
@@ -148,17 +145,17 @@ void VSTPlugin::AdoptChanges(const SustainSettings& settings, const SustainChang
     for (int i = 0; i < changes.Count(); ++i) {
         switch (changes[i]) {
             case SustainChanges::kSustain:
-                sustainOn = settings.sustainOn;
+                audio.sustainOn = settings.sustainOn;
+                reportDue = true;
                 marks.Add(kSustain);
                 break;
             case SustainChanges::kController:
-                midiLearnArmed = false;
-                // Stores it in the current program and marks parameter 0,
-                // which ends the panel's learn mode.
-                ApplyParameter(
-                    kCcNumber,
-                    static_cast<float>(settings.controller) * parameter_scale::kControllerStep,
-                    marks);
+                // Stored in the current program; marking parameter 0 ends the
+                // panel's learn mode.
+                audio.learnArmed = false;
+                audio.Current().ccNumber = settings.controller;
+                reportDue = true;
+                marks.Add(kCcNumber);
                 break;
             case SustainChanges::kCounters:
                 marks.Add(kCountersChanged);
@@ -166,6 +163,20 @@ void VSTPlugin::AdoptChanges(const SustainSettings& settings, const SustainChang
         }
     }
     if (changes.program) marks.full = true;
+}
+
+void VSTPlugin::ApplyProgram(VstInt32 index, RefreshMarks& marks, int32_t offset, bool fromHost) {
+    if (index < 0 || index >= kNumPrograms) return;
+    const int previousLimit = audio.Current().VoiceLimit();
+    audio.program = index;
+    audio.learnArmed = false;
+    reportDue = true;
+    // The new program's settings: its own choices decide.
+    SustainSettings settings = CoreSettings();
+    SustainChanges changes;
+    core.SwitchProgram(previousLimit, settings, offset, changes);
+    if (fromHost) changes.program = false;
+    AdoptChanges(settings, changes, marks);
 }
 
 void VSTPlugin::RunPendingRelease(int32_t offset, RefreshMarks& marks) {
@@ -182,29 +193,6 @@ void VSTPlugin::EndSustain(int32_t offset, RefreshMarks& marks) {
     AdoptChanges(settings, changes, marks);
 }
 
-void VSTPlugin::HandleEvent(midievent& event, RefreshMarks& marks) {
-    SustainSettings settings = CoreSettings();
-    SustainChanges changes;
-    const bool selectsProgram = core.HandleEvent(event, settings, changes);
-    AdoptChanges(settings, changes, marks);
-    if (selectsProgram) {
-        ApplyProgram(event.Data1() & 0x7F, marks, event.deltaFrames);
-        RunPendingRelease(event.deltaFrames, marks);
-    }
-}
-
-void VSTPlugin::PassOn(const midievent& event) {
-    core.PassOn(event, CoreSettings());
-}
-
-void VSTPlugin::ReleaseHeldNotes(int32_t offset) {
-    core.ReleaseHeldNotes(offset);
-}
-
-void VSTPlugin::ReduceVoices(int limit, int32_t offset) {
-    core.ReduceVoices(limit, offset);
-}
-
 void VSTPlugin::Panic(RefreshMarks& marks) {
     SustainSettings settings = CoreSettings();
     SustainChanges changes;
@@ -212,22 +200,38 @@ void VSTPlugin::Panic(RefreshMarks& marks) {
     AdoptChanges(settings, changes, marks);
 }
 
+void VSTPlugin::PublishReport() {
+    if (!reportDue) return;
+    reportDue = false;
+    AudioReport& report = handOver.reports.Back();
+    report.appliedSeq = appliedSeq;
+    report.program = audio.program;
+    report.sustainOn = audio.sustainOn;
+    report.learnArmed = audio.learnArmed;
+    for (int p = 0; p < kNumPrograms; ++p) report.ccNumbers[p] = audio.bank.programs[p].ccNumber;
+    handOver.reports.Publish();
+}
+
+void VSTPlugin::PublishCounters() {
+    const uint32_t packed = HandOver::PackCounters(core.ActiveCount(), core.HeldCount());
+    if (packed == publishedCounters) return;
+    publishedCounters = packed;
+    handOver.counters.store(packed, std::memory_order_release);
+}
+
 // ---------------------------------------------------------------------------
 // Events out.
 
 void VSTPlugin::midiPostProcess() {
     VstInt32 taken = 0;
-    {
-        SLockGuard guard(noteLock);
-        core.Flush([this, &taken](const midievent& event) {
-            VstMidiEvent& out = outgoingStorage[taken];
-            vexa::midi::ToHost(event, out);
-            // The documented size, whatever a host put in what we pass on.
-            out.byteSize = kVstMidiEventByteSize;
-            outgoing.events[taken] = reinterpret_cast<VstEvent*>(&out);
-            ++taken;
-        });
-    }
+    core.Flush([this, &taken](const midievent& event) {
+        VstMidiEvent& out = outgoingStorage[taken];
+        vexa::midi::ToHost(event, out);
+        // The documented size, whatever a host put in what we pass on.
+        out.byteSize = kVstMidiEventByteSize;
+        outgoing.events[taken] = reinterpret_cast<VstEvent*>(&out);
+        ++taken;
+    });
     if (taken == 0) return;
     outgoing.numEvents = taken;
     outgoing.reserved = 0;
@@ -242,13 +246,16 @@ void VSTPlugin::suspend() {
     // The note tables stay as they are: the first block after resume releases
     // what is still held, and a key that was down across the suspend still
     // gets its Note Off through when it comes up.
-    sustainOn = false;
-    midiLearnArmed = false;
+    vexa::threading::SLockGuard guard(control.Mutex());
+    Send(EngineCommand::Make(EngineCommand::kSuspend));
 }
 
 void VSTPlugin::resume() {
-    core.RequestRelease();
-    midiLearnArmed = false;
+    {
+        vexa::threading::SLockGuard guard(control.Mutex());
+        Send(EngineCommand::Make(EngineCommand::kRequestRelease));
+        Send(EngineCommand::Make(EngineCommand::kSetLearn, 0, 0));
+    }
     SPlugin::resume();
 }
 

@@ -8,7 +8,6 @@
 
 #include "host/identity.h"
 #include "toolkit/gui/widgets/SInfo.h"
-#include "toolkit/threading/SMutex.h"
 
 VSTPluginProgramBank::MessageFunction VSTPluginProgramBank::showMessage = vexa::gui::SInfo;
 
@@ -51,37 +50,22 @@ int VSTPluginProgramBank::VoiceLimit() const {
     return voiceBuffer < 0 ? 0 : voiceBuffer > kMaxVoices ? kMaxVoices : voiceBuffer;
 }
 
-namespace {
-
-// Copies `bytes` of a chunk over the records, under the guard if there is one.
-// memmove: the chunk may be the records themselves.
-void copyIn(void* to, const void* from, size_t bytes, vexa::threading::SMutexBase* guard) {
-    if (guard) guard->Lock();
-    std::memmove(to, from, bytes);
-    if (guard) guard->Unlock();
+void VSTPluginProgramBank::ShowNewerVersionMessage(bool bank) {
+    if (showMessage) showMessage(ComposeNewerVersionMessage(bank).Data(), identity::kProductName);
 }
 
-void showNewerVersionMessage(bool bank) {
-    if (VSTPluginProgramBank::showMessage)
-        VSTPluginProgramBank::showMessage(ComposeNewerVersionMessage(bank).Data(),
-                                          identity::kProductName);
-}
-
-}  // namespace
-
-int VSTPluginProgramBank::readBank(void* data, VstInt32 size,
-                                   vexa::threading::SMutexBase* guard) {
+int VSTPluginProgramBank::readBank(const void* data, VstInt32 size, bool* newer) {
     if (!data || size < kBankChunkSize) return 0;
-    copyIn(this, data, static_cast<size_t>(kBankChunkSize), guard);
-    if (size > kBankChunkSize) showNewerVersionMessage(true);
+    // memmove: the chunk may be the records themselves.
+    std::memmove(static_cast<void*>(this), data, static_cast<size_t>(kBankChunkSize));
+    if (newer) *newer = size > kBankChunkSize;
     return 1;
 }
 
-int VSTPluginProgramBank::readProgram(void* data, VstInt32 size, int index,
-                                      vexa::threading::SMutexBase* guard) {
+int VSTPluginProgramBank::readProgram(const void* data, VstInt32 size, int index, bool* newer) {
     if (!data || size < kProgramChunkSize || index < 0 || index >= kCount) return 0;
-    copyIn(this + index, data, static_cast<size_t>(kProgramChunkSize), guard);
-    if (size > kProgramChunkSize) showNewerVersionMessage(false);
+    std::memmove(static_cast<void*>(this + index), data, static_cast<size_t>(kProgramChunkSize));
+    if (newer) *newer = size > kProgramChunkSize;
     return 1;
 }
 

@@ -17,12 +17,6 @@
 #include "host/vst/aeffect.h"
 #include "toolkit/data/datastring.h"
 
-namespace vexa {
-namespace threading {
-class SMutexBase;
-}
-}  // namespace vexa
-
 struct VSTPluginProgramBank {
     static constexpr int kCount = 128;             // programs in the bank
     static constexpr int32_t kFormatVersion = 100;  // shown to users as 1.00
@@ -72,20 +66,18 @@ struct VSTPluginProgramBank {
     int Controller() const;
     int VoiceLimit() const;
 
-    // The chunk readers. They are called on the first record of the plug-in's
-    // array of kCount records and write into that array. A chunk shorter
-    // than this version's is refused (0) and changes nothing; an exact one is
-    // copied (1); a longer one is taken as written by a newer version whose
-    // records begin with these fields: its first bytes are copied, the
-    // newer-version message is shown, and it is accepted (1).
-    //
-    // With a guard, the copy itself is made while holding it, so a reader on
-    // another thread that takes the same lock never sees a half-copied
-    // record; the message is shown after the guard is released. data may
-    // point into the array itself (a host handing back what getChunk gave).
-    int readBank(void* data, VstInt32 size, vexa::threading::SMutexBase* guard = nullptr);
-    int readProgram(void* data, VstInt32 size, int index,
-                    vexa::threading::SMutexBase* guard = nullptr);
+    // The chunk readers. They are called on the first record of an array of
+    // kCount records and write into that array. A chunk shorter than this
+    // version's is refused (0) and changes nothing; an exact one is copied
+    // (1); a longer one is taken as written by a newer version whose records
+    // begin with these fields: its first bytes are copied, *newer is set (the
+    // caller shows ShowNewerVersionMessage once it may), and it is accepted
+    // (1). data may point into the array itself.
+    int readBank(const void* data, VstInt32 size, bool* newer);
+    int readProgram(const void* data, VstInt32 size, int index, bool* newer);
+
+    // Shows the newer-version message for a bank or a program.
+    static void ShowNewerVersionMessage(bool bank);
 
     // Where the newer-version message goes: the toolkit's message window.
     // Tests point it elsewhere to read what would be shown.

@@ -138,8 +138,10 @@ TEST(Panic, ReleasesHeldNotesThenSilencesAllSixteenChannels) {
     rig.play({NoteOn(60), NoteOn(62), Cc(64, 127), NoteOff(60)});
     rig.clear();
     rig.set(4, 1.0f);
-    EXPECT_EQ(rig.marks(), (std::vector<long>{1, VSTPlugin::kCountersChanged, 4}));
+    // What the host reads changes at once: the panic on, the sustain off ...
+    EXPECT_EQ(rig.marks(), (std::vector<long>{1, 4}));
     EXPECT_EQ(rig.get(1), 0.0f);
+    rig.marks().clear();
 
     Msgs expected = {NoteOff(60)};
     for (int ch = 0; ch < 16; ++ch) {
@@ -147,6 +149,8 @@ TEST(Panic, ReleasesHeldNotesThenSilencesAllSixteenChannels) {
         expected.push_back(Bend(0, 64, ch));
     }
     EXPECT_EQ(rig.block(), expected);
+    // ... and the notes in the next block, which marks the counters.
+    EXPECT_EQ(rig.marks(), std::vector<long>{VSTPlugin::kCountersChanged});
     // The key still down was not held: it keeps sounding.
     EXPECT_EQ(rig.plugin->ActiveCount(), 1);
     EXPECT_EQ(rig.plugin->HeldCount(), 0);
@@ -209,8 +213,9 @@ TEST(VoiceLimit, LoweringTheLimitCutsOldestFirstAndForgetsThemAsHeld) {
     rig.play({NoteOn(60), NoteOn(62), NoteOn(64), Cc(64, 127), NoteOff(60), NoteOff(62)});
     rig.clear();
     rig.set(9, Voices(1));
-    EXPECT_EQ(rig.marks(), (std::vector<long>{VSTPlugin::kCountersChanged, 9}));
+    EXPECT_EQ(rig.marks(), std::vector<long>{9});
     EXPECT_EQ(rig.block(), (Msgs{NoteOff(60), NoteOff(62)}));
+    EXPECT_EQ(rig.marks(), (std::vector<long>{9, VSTPlugin::kCountersChanged}));
     EXPECT_EQ(rig.plugin->ActiveCount(), 1);
     EXPECT_EQ(rig.plugin->HeldCount(), 0);
     // Pedal up has nothing left to release: no second Note Off for 60 or 62.
