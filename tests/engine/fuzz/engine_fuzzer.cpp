@@ -8,12 +8,13 @@
 // programs happen to be current, with the controllers they act on among the
 // events.
 //
-// After every call it checks what must always hold: the note counters equal
-// the occupied slots of their tables and never go negative, events leave only
-// from a processing call and then at most 256 at once, each of them a
-// well-formed MIDI event, in time order and inside the block (what JACK
-// accepts), and the audio passes through. A violation aborts,
-// which libFuzzer reports as a crash with the input that caused it.
+// After every call it checks what must always hold: a parameter set reads
+// back at once and, from the next block on, is what the engine uses; the
+// note counters equal the occupied slots of their tables and never go
+// negative; events leave only from a processing call and then at most 256
+// at once, each of them a well-formed MIDI event, in time order and inside
+// the block (what JACK accepts); and the audio passes through. A violation
+// aborts, which libFuzzer reports as a crash with the input that caused it.
 //
 // Every buffer handed to the plug-in is allocated at exactly the size the
 // call claims, so AddressSanitizer sees any read or write past it.
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "editor/SPluginEditor.h"
+#include "engine/ParameterScale.h"
 #include "engine/VSTPlugin.h"
 #include "engine/VSTPluginProgramBank.h"
 
@@ -292,6 +294,11 @@ private:
                 Check(channels[out][i] == expected, "the audio did not pass through");
             }
         }
+        // Every change made before the block reached the audio thread at its
+        // start, and what the audio thread changed came back: the values it
+        // works with are the last ones set, as the host reads them.
+        Check(plugin->AudioSettingsMatchControl(),
+              "the audio thread works with other settings than the host reads");
     }
 
     // Full blocks of generated notes and pedal moves: a quick way to keep
@@ -409,14 +416,29 @@ private:
     // Half the time a pedal option of the current program switched on or
     // off, so that every mix of them meets every input.
     void SetParameter() {
+        VstInt32 index;
+        float value;
         if (in.ConsumeBool()) {
-            effect->setParameter(effect,
-                                 in.ConsumeIntegralInRange<VstInt32>(VSTPlugin::kKeysSurviveUp,
-                                                                     VSTPlugin::kAllNotesOffFlush),
-                                 in.ConsumeBool() ? 1.0f : 0.0f);
-            return;
+            index = in.ConsumeIntegralInRange<VstInt32>(VSTPlugin::kKeysSurviveUp,
+                                                        VSTPlugin::kAllNotesOffFlush);
+            value = in.ConsumeBool() ? 1.0f : 0.0f;
+        } else {
+            index = AnyIndex(in, -2, 17);
+            value = AnyFloat(in);
         }
-        effect->setParameter(effect, AnyIndex(in, -2, 17), AnyFloat(in));
+        effect->setParameter(effect, index, value);
+        // Read back at once, the new value is there, whatever the audio
+        // thread has taken in so far.
+        if (index < 0 || index >= VSTPlugin::kNumParameters || !(value >= 0.0f && value <= 1.0f))
+            return;
+        const float now = effect->getParameter(effect, index);
+        if (index == VSTPlugin::kCcNumber || index == VSTPlugin::kVoiceBuffer) {
+            const int steps = index == VSTPlugin::kCcNumber ? 127 : 128;
+            Check(parameter_scale::ToSteps(now, steps) == parameter_scale::ToSteps(value, steps),
+                  "a number set was not read back");
+        } else {
+            Check((now > 0.5f) == (value > 0.5f), "a flag set was not read back");
+        }
     }
 
     // Each text read into a buffer just large enough for the longest answer
