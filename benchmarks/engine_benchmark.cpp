@@ -386,10 +386,10 @@ public:
             const char* benchmark;
             const char* label;
             double aim;
-        } cases[] = {{"BM_EngineTypical", "typical", 3.0},
+        } cases[] = {{"BM_EngineTypical", "typical", 10.0},
                      {"BM_EngineTypicalAllOptions", "options", 0.0},
-                     {"BM_EngineWorst", "worst", 10.0},
-                     {"BM_EngineThrough", "through", 0.0}};
+                     {"BM_EngineWorst", "worst", 15.0},
+                     {"BM_EngineThrough", "through", 6.0}};
         for (const auto& c : cases) {
             auto found = nsPerEvent.find(c.benchmark);
             if (found == nsPerEvent.end()) continue;

@@ -3,7 +3,11 @@
 // GUI, the editor) lowers the voice buffer, fires the panic, switches
 // programs and loads chunks: after every block the note tables must still
 // agree with their counters, and every list handed back must be in time
-// order inside the block, whenever the other thread's messages came.
+// order inside the block, whenever the other thread's messages came. And
+// while both sides change the settings as fast as they can (the audio thread
+// learning controllers and switching programs on Program Change), once the
+// other thread stops they agree on every setting, and the last values set
+// are the ones in force.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -127,6 +131,103 @@ TEST(Concurrency, ControlThreadChangesDoNotCorruptTheNoteTables) {
 
     EXPECT_TRUE(consistent);
     EXPECT_TRUE(plugin->NoteCountersMatchTables());
+    EXPECT_EQ(disorderedLists, 0);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+}
+
+// One block of the given events, as a host hands them over.
+void PlayBlock(AEffect* effect, const std::vector<VstMidiEvent>& events) {
+    struct {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[kFrames];
+    } list{};
+    std::vector<VstMidiEvent> copies = events;
+    for (size_t i = 0; i < copies.size() && i < static_cast<size_t>(kFrames); ++i)
+        list.events[list.numEvents++] = reinterpret_cast<VstEvent*>(&copies[i]);
+    float in[2][kFrames] = {}, out[2][kFrames] = {};
+    float* inputs[] = {in[0], in[1]};
+    float* outputs[] = {out[0], out[1]};
+    effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0);
+    effect->processReplacing(effect, inputs, outputs, kFrames);
+}
+
+VstMidiEvent Message(int status, int data1, int data2, int offset) {
+    VstMidiEvent e{};
+    e.type = kVstMidiType;
+    e.byteSize = 32;
+    e.deltaFrames = offset;
+    e.midiData[0] = static_cast<char>(status);
+    e.midiData[1] = static_cast<char>(data1);
+    e.midiData[2] = static_cast<char>(data2);
+    return e;
+}
+
+TEST(Concurrency, BothSidesChangingSettingsAgreeOnceTheHostStops) {
+    int error = 0;
+    VSTPlugin* plugin = new VSTPlugin(quietHost, error);
+    AEffect* effect = plugin->getAeffect();
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+    void* data = nullptr;
+    const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0);
+    const std::vector<unsigned char> bank(static_cast<unsigned char*>(data),
+                                          static_cast<unsigned char*>(data) + size);
+
+    std::atomic<bool> stop{false};
+    std::thread control([&] {
+        unsigned n = 0;
+        char name[64];
+        int active = 0, held = 0;
+        while (!stop) {
+            const VstInt32 index = static_cast<VstInt32>(n % VSTPlugin::kNumParameters);
+            effect->setParameter(effect, index, static_cast<float>((n * 7) % 11) / 10.0f);
+            effect->getParameter(effect, static_cast<VstInt32>((n + 3) % VSTPlugin::kNumParameters));
+            switch (n % 64) {
+                case 0: effect->dispatcher(effect, effSetProgram, 0, (n / 64) % 128, nullptr, 0); break;
+                case 1: plugin->SetMidiLearnArmed(true); break;
+                case 2: plugin->SetReleasePending(); break;
+                case 3:
+                    effect->dispatcher(effect, effSetChunk, 0, size,
+                                       const_cast<unsigned char*>(bank.data()), 0);
+                    break;
+                case 4: effect->dispatcher(effect, effGetProgramName, 0, 0, name, 0); break;
+                case 5: plugin->GetNoteCounters(active, held); break;
+                default: break;
+            }
+            ++n;
+        }
+    });
+
+    // Notes, the pedal, controllers that a learn may take, and Program
+    // Changes, which select programs whenever the presets option is on.
+    for (int block = 0; block < 20000; ++block) {
+        std::vector<VstMidiEvent> events;
+        for (int i = 0; i < 8; ++i) {
+            const int k = block * 8 + i;
+            switch (k % 8) {
+                case 0: events.push_back(Message(0x90, 40 + k % 40, 100, i)); break;
+                case 1: events.push_back(Message(0xB0, 64, (k / 8) % 2 ? 127 : 0, i)); break;
+                case 2: events.push_back(Message(0xB0, 1 + k % 90, 64, i)); break;
+                case 3: events.push_back(Message(0xC0, k % 128, 0, i)); break;
+                default: events.push_back(Message(0x80, 40 + (k - 3) % 40, 0, i)); break;
+            }
+        }
+        PlayBlock(effect, events);
+        ASSERT_TRUE(plugin->NoteCountersMatchTables()) << "block " << block;
+    }
+    stop = true;
+    control.join();
+
+    // The host's last word, on a quiet keyboard: every setting of program 4.
+    effect->dispatcher(effect, effSetProgram, 0, 4, nullptr, 0);
+    const float last[VSTPlugin::kNumParameters] = {33 * 0.007874016f, 0, 1, 1, 1, 0, 1, 0,
+                                                   0,  100 * 0.0078125f, 1, 0, 1, 1, 0};
+    for (VstInt32 i = 0; i < VSTPlugin::kNumParameters; ++i) effect->setParameter(effect, i, last[i]);
+    PlayBlock(effect, {});
+    EXPECT_TRUE(plugin->AudioSettingsMatchControl());
+    EXPECT_EQ(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0), 4);
+    for (VstInt32 i = 0; i < VSTPlugin::kNumParameters; ++i)
+        EXPECT_EQ(effect->getParameter(effect, i), last[i]) << "parameter " << i;
     EXPECT_EQ(disorderedLists, 0);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
 }
