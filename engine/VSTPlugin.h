@@ -198,3 +198,5 @@ protected:
     // The frames of the block being processed, for keeping offsets inside it.
     VstInt32 blockFrames = 0;
 };
+static_assert(alignof(VSTPlugin) <= alignof(std::max_align_t),
+              "allocated with plain new wherever it is made");

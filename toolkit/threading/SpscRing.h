@@ -44,10 +44,14 @@ public:
     }
 
 private:
-    // Each index is written by one side only; apart so that the two sides do
-    // not share a cache line.
-    alignas(64) std::atomic<uint32_t> readIndex{0};
-    alignas(64) std::atomic<uint32_t> writeIndex{0};
+    // Each index is written by one side only; 64 bytes apart so that the two
+    // sides never share a cache line. Padding rather than alignas: an
+    // over-aligned member would make the objects holding it over-aligned,
+    // which not every build that allocates them honours.
+    std::atomic<uint32_t> readIndex{0};
+    char readApart[64 - sizeof(std::atomic<uint32_t>)] = {};
+    std::atomic<uint32_t> writeIndex{0};
+    char writeApart[64 - sizeof(std::atomic<uint32_t>)] = {};
     T slots[N];
 };
 
