@@ -68,7 +68,7 @@ bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& change
     // the Note Off that ends it.
     const int held = heldNotes.Find(channel, note);
     if (held >= 0) {
-        heldNotes.Refresh(held, velocity, heldNotes[held].age);
+        heldNotes.SetVelocity(held, velocity);
         return;
     }
     // With the held table full the note is not remembered; it ends with a
