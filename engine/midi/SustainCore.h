@@ -287,9 +287,11 @@ private:
 
     midiqueue<kQueueSize> input;
     midiqueue<kQueueSize> output;
-    // Constructed with every slot free (age -1.0).
+    // Constructed with every slot free (age -1.0). Only the active notes'
+    // oldest is ever asked for (to steal or cut): the held table keeps no age
+    // order.
     NoteTable<kNoteSlots> activeNotes;
-    NoteTable<kNoteSlots> heldNotes;
+    NoteTable<kNoteSlots, false> heldNotes;
     int activeCount = 0;
     int heldCount = 0;
     float ageCounter = 0.0f;

@@ -147,5 +147,22 @@ private:
     Slot next[N] = {};
 };
 
+// The stand-in for a table whose oldest note is never asked for: it keeps
+// nothing and is never sorted, so that table's Oldest scans.
+class NoNoteAgeOrder {
+public:
+    static constexpr int kNone = -1;
+    int Head() const { return kNone; }
+    bool Sorted() const { return false; }
+    template <class Slots>
+    void Append(int, const Slots&) {}
+    void Remove(int) {}
+    template <class Slots>
+    void Resort(const Slots&) {}
+    void Reset() {}
+    template <class Slots, class IsFree>
+    bool Matches(const Slots&, IsFree) const { return true; }
+};
+
 }  // namespace midi
 }  // namespace vexa

@@ -15,11 +15,15 @@
 // lowest slot), and every write goes through the table so that none of the
 // three goes stale.
 //
+// A table whose oldest note is never asked for (KeepsAgeOrder false) keeps
+// no age order, and its Oldest scans.
+//
 // Fixed storage and no allocation: used on the audio thread, under the
 // caller's lock.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/midi/noteageorder.h"
 #include "engine/midi/noteinfo.h"
@@ -28,7 +32,7 @@
 namespace vexa {
 namespace midi {
 
-template <int N>
+template <int N, bool KeepsAgeOrder = true>
 class NoteTable {
     static_assert(N > 0, "a note table needs at least one slot");
 
@@ -107,7 +111,7 @@ public:
         }
     }
 
-    void Set(int i, int32_t channel, int32_t note, int32_t velocity, float age) {
+    [[gnu::always_inline]] void Set(int i, int32_t channel, int32_t note, int32_t velocity, float age) {
         Vacate(i);
         slots[i].Set(channel, note, velocity, age);
         Occupy(i);
@@ -133,7 +137,7 @@ public:
         Occupy(i);
     }
 
-    void Clear(int i) {
+    [[gnu::always_inline]] void Clear(int i) {
         Vacate(i);
         slots[i].Clear();
     }
@@ -193,19 +197,23 @@ private:
         return found;
     }
 
+    // The next holder of slot i's note, which lies above i (i still holds
+    // it); only while a key is held twice.
+    [[gnu::noinline]] int NextHolder(int i) const {
+        return ScanFind(slots[i].channel, slots[i].note, i + 1);
+    }
+
     // Before slot i is rewritten: takes it out of the index and the age
     // order if it was occupied.
-    void Vacate(int i) {
+    [[gnu::always_inline]] void Vacate(int i) {
         if (slots[i].IsFree()) return;
-        // The next holder of the same note lies above i, which still holds it.
-        keys.Remove(i, slots[i].channel, slots[i].note,
-                    [this, i](int from) { return ScanFind(slots[i].channel, slots[i].note, from); });
+        keys.Remove(i, slots[i].channel, slots[i].note, [this, i](int) { return NextHolder(i); });
         ages.Remove(i);
         occupied[i / 64] &= ~(uint64_t{1} << (i % 64));
     }
 
     // After slot i was written: puts it in if it is occupied now.
-    void Occupy(int i) {
+    [[gnu::always_inline]] void Occupy(int i) {
         if (slots[i].IsFree()) return;
         occupied[i / 64] |= uint64_t{1} << (i % 64);
         keys.Add(i, slots[i].channel, slots[i].note);
@@ -237,7 +245,7 @@ private:
     noteinfo slots[N];
     uint64_t occupied[kWords];
     Keys keys;
-    NoteAgeOrder<N> ages;
+    typename std::conditional<KeepsAgeOrder, NoteAgeOrder<N>, NoNoteAgeOrder>::type ages;
 };
 
 }  // namespace midi
