@@ -173,23 +173,28 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
 
 bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& changes,
                                ProgramRequest& request) {
-    // Each event is handled where it lies in the input queue, and discarded
-    // from it once handled: what it sends is the only copy made of it.
-    while (!input.IsEmpty()) {
-        midievent& event = input.Front();
+    // Each event is handled where it lies in the input queue: what it sends
+    // is the only copy made of it. Nothing the rules do touches the input
+    // queue or `earliest`, so both move on once, when the loop ends.
+    const int waiting = input.Count();
+    int32_t floor = earliest;
+    for (int i = 0; i < waiting; ++i) {
+        midievent& event = input.Peek(i);
         const int32_t offset = event.deltaFrames;
-        if (offset < earliest || offset > lastFrame) {
-            event.deltaFrames = offset < earliest ? earliest : lastFrame;
+        if (offset < floor || offset > lastFrame) {
+            event.deltaFrames = offset < floor ? floor : lastFrame;
         }
-        earliest = event.deltaFrames;
-        const bool selectsProgram = Dispatch(event, settings, changes);
-        if (selectsProgram) {
+        floor = event.deltaFrames;
+        if (Dispatch(event, settings, changes)) {
             request.program = event.Data1() & 0x7F;
             request.offset = event.deltaFrames;
+            earliest = floor;
+            input.DropFront(i + 1);
+            return true;
         }
-        input.DropFront();
-        if (selectsProgram) return true;
     }
+    earliest = floor;
+    input.DropFront(waiting);
     return false;
 }
 
@@ -209,10 +214,14 @@ void SustainCore::PassOn(const midievent& event, const SustainSettings& settings
     const int32_t note = heldNotes[slot].note;
     const uint8_t velocity =
         releaseVelocity ? static_cast<uint8_t>(heldNotes[slot].velocity & 0x7F) : 0;
-    midievent off = midievent::Create(static_cast<uint8_t>(kNoteOff | (channel & 0x0F)),
-                                      static_cast<uint8_t>(note & 0x7F), velocity, offset);
-    off.noteOffVelocity = velocity;
-    output.Push(off);
+    // Built where it waits in the output queue (dropped when full, as Push).
+    if (midievent* off = output.Emplace()) {
+        *off = midievent();
+        off->SetMessage(static_cast<uint8_t>(kNoteOff | (channel & 0x0F)),
+                        static_cast<uint8_t>(note & 0x7F), velocity);
+        off->deltaFrames = offset;
+        off->noteOffVelocity = velocity;
+    }
     // Keys still down but not held keep sounding; these end here.
     for (int a = activeNotes.Find(channel, note); a >= 0;
          a = activeNotes.Find(channel, note, a + 1)) {

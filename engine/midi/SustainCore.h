@@ -153,13 +153,11 @@ public:
     int Flush(Emit&& emit) {
         const int ready = outputEnd >= 0 && outputEnd < kQueueSize ? outputEnd : kQueueSize;
         outputEnd = -1;
-        int taken = 0;
-        // Each event is handed over where it lies in the queue.
-        while (taken < ready && !output.IsEmpty()) {
-            emit(static_cast<const midievent&>(output.Front()));
-            output.DropFront();
-            ++taken;
-        }
+        // Each event is handed over where it lies in the queue, and the queue
+        // moves on once at the end.
+        const int taken = ready < output.Count() ? ready : output.Count();
+        for (int i = 0; i < taken; ++i) emit(static_cast<const midievent&>(output.Peek(i)));
+        output.DropFront(taken);
         return taken;
     }
 

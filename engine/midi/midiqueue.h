@@ -51,6 +51,17 @@ public:
         --count;
         if (++readPos == N) readPos = 0;
     }
+    // The i-th oldest waiting event (0 is Front), in place; i below Count().
+    midievent& Peek(int i) {
+        const int at = readPos + i;
+        return events[at < N ? at : at - N];
+    }
+    // Discards the n oldest waiting events; n from 0 to Count().
+    void DropFront(int n) {
+        count -= n;
+        readPos += n;
+        if (readPos >= N) readPos -= N;
+    }
 
     // The slot the next Push would fill, now taken: the caller writes every
     // field of it. nullptr, taking nothing, when full (as Push drops).

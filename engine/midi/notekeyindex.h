@@ -32,6 +32,7 @@ public:
     NoteKeyIndex() { Reset(); }
 
     // The key of a channel and note, or kNone outside MIDI's range.
+    static_assert(kKeys <= 0x7FFF, "keys fit a 16-bit signed number");
     static int KeyOf(int32_t channel, int32_t note) {
         if (static_cast<uint32_t>(channel) >= kChannels || static_cast<uint32_t>(note) >= kNotes)
             return kNone;
@@ -53,6 +54,7 @@ public:
     // Slot `slot` became occupied by this channel and note.
     void Add(int slot, int32_t channel, int32_t note) {
         const int key = KeyOf(channel, note);
+        keyOfSlot[slot] = static_cast<Key>(key);
         if (key == kNone) {
             ++unindexed;
             return;
@@ -66,13 +68,13 @@ public:
         if (slot < held) lowest[key] = static_cast<Slot>(slot);
     }
 
-    // Slot `slot`, which held this channel and note, is being emptied or
-    // rewritten. nextHolding(from) must answer the lowest other occupied
-    // slot from `from` on that holds the same channel and note, or -1; it is
-    // asked only while repeats exist, so the common case is one step.
+    // The occupied slot `slot` is being emptied or rewritten.
+    // nextHolding(from) must answer the lowest other occupied slot from
+    // `from` on that holds the same channel and note, or -1; it is asked only
+    // while repeats exist, so the common case is one step.
     template <class NextHolding>
-    void Remove(int slot, int32_t channel, int32_t note, NextHolding nextHolding) {
-        const int key = KeyOf(channel, note);
+    void Remove(int slot, NextHolding nextHolding) {
+        const int key = keyOfSlot[slot];
         if (key == kNone) {
             --unindexed;
             return;
@@ -118,6 +120,11 @@ public:
             }
         }
         if (expectedRepeats != repeats || expectedUnindexed != unindexed) return false;
+        for (int i = 0; i < N; ++i) {
+            if (isFree(i)) continue;
+            if (keyOfSlot[i] != KeyOf(slots[i].channel, slots[i].note))
+                return false;
+        }
         for (int key = 0; key < kKeys; ++key)
             if (expected[key] != lowest[key]) return false;
         return true;
@@ -127,6 +134,10 @@ private:
     using Slot = typename std::conditional<(N < 0xFF), uint8_t, uint16_t>::type;
     static constexpr Slot kEmpty = static_cast<Slot>(~Slot{0});
 
+    // The key each occupied slot was added under (kNone outside MIDI's
+    // range), so that removing it needs no lookup of its note.
+    using Key = int16_t;
+    Key keyOfSlot[N] = {};
     Slot lowest[kKeys];
     int repeats;
     int unindexed;

@@ -102,8 +102,8 @@ public:
     int NextOccupied(int from) const {
         if (from < 0) from = 0;
         if (from >= N) return -1;
-        int w = from / 64;
-        uint64_t bits = occupied[w] & (~uint64_t{0} << (from % 64));
+        int w = WordOf(from);
+        uint64_t bits = occupied[w] & (~uint64_t{0} << (static_cast<unsigned>(from) % 64));
         for (;;) {
             if (bits) return w * 64 + __builtin_ctzll(bits);
             if (++w == kWords) return -1;
@@ -207,15 +207,15 @@ private:
     // order if it was occupied.
     [[gnu::always_inline]] void Vacate(int i) {
         if (slots[i].IsFree()) return;
-        keys.Remove(i, slots[i].channel, slots[i].note, [this, i](int) { return NextHolder(i); });
+        keys.Remove(i, [this, i](int) { return NextHolder(i); });
         ages.Remove(i);
-        occupied[i / 64] &= ~(uint64_t{1} << (i % 64));
+        occupied[WordOf(i)] &= ~BitOf(i);
     }
 
     // After slot i was written: puts it in if it is occupied now.
     [[gnu::always_inline]] void Occupy(int i) {
         if (slots[i].IsFree()) return;
-        occupied[i / 64] |= uint64_t{1} << (i % 64);
+        occupied[WordOf(i)] |= BitOf(i);
         keys.Add(i, slots[i].channel, slots[i].note);
         ages.Append(i, slots);
     }
@@ -226,8 +226,8 @@ private:
     void VisitOccupied(int from, Visit visit) const {
         if (from < 0) from = 0;
         if (from >= N) return;
-        uint64_t bits = occupied[from / 64] & (~uint64_t{0} << (from % 64));
-        for (int w = from / 64;;) {
+        uint64_t bits = occupied[WordOf(from)] & (~uint64_t{0} << (static_cast<unsigned>(from) % 64));
+        for (int w = WordOf(from);;) {
             while (bits) {
                 if (!visit(w * 64 + __builtin_ctzll(bits))) return;
                 bits &= bits - 1;
@@ -236,6 +236,10 @@ private:
             bits = occupied[w];
         }
     }
+
+    // Slot i's word and bit in `occupied`; i is never negative.
+    static int WordOf(int i) { return static_cast<int>(static_cast<unsigned>(i) / 64); }
+    static uint64_t BitOf(int i) { return uint64_t{1} << (static_cast<unsigned>(i) % 64); }
 
     // The bits of word w that stand for slots.
     static constexpr uint64_t WordMask(int w) {
