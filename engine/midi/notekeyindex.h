@@ -68,10 +68,10 @@ public:
         if (slot < held) lowest[key] = static_cast<Slot>(slot);
     }
 
-    // The occupied slot `slot` is being emptied or rewritten.
-    // nextHolding(from) must answer the lowest other occupied slot from
-    // `from` on that holds the same channel and note, or -1; it is asked only
-    // while repeats exist, so the common case is one step.
+    // The occupied slot `slot` is being emptied or rewritten. nextHolding()
+    // must answer the lowest other occupied slot above it that holds the same
+    // channel and note, or -1; it is asked only while repeats exist, so the
+    // common case is one step.
     template <class NextHolding>
     void Remove(int slot, NextHolding nextHolding) {
         const int key = keyOfSlot[slot];
@@ -84,7 +84,7 @@ public:
             --repeats;
             return;
         }
-        const int next = repeats != 0 ? nextHolding(slot + 1) : -1;
+        const int next = repeats != 0 ? nextHolding() : -1;
         if (next < 0) {
             lowest[key] = kEmpty;
         } else {

@@ -82,9 +82,11 @@ inline void ForwardRestrike(const midievent& event, midiqueue<N>& out, bool rest
 // The admission itself, for either kind of table; see midiNoteOnQueueAdvanced.
 // Inlined into its caller, which runs it for every Note On.
 template <int N, class ActiveTable, class HeldTable>
-[[gnu::always_inline]] inline void AdmitNoteOn(midievent& event, midiqueue<N>& out, int* limit, bool retrigger, bool killOnLimit,
-                 ActiveTable& active, HeldTable& held, int* activeCount, int* heldCount,
-                 float& ageCounter, bool restrikeEndsFirst = false) {
+[[gnu::always_inline]] inline void AdmitNoteOn(midievent& event, midiqueue<N>& out, int* limit,
+                                               bool retrigger, bool killOnLimit,
+                                               ActiveTable& active, HeldTable& held,
+                                               int* activeCount, int* heldCount, float& ageCounter,
+                                               bool restrikeEndsFirst = false) {
     const int ch = event.StatusByte() & 0x0F;
     const int key = event.Data1() & 0x7F;
     const int vel = event.Data2() & 0x7F;

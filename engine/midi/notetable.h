@@ -18,8 +18,8 @@
 // A table whose oldest note is never asked for (KeepsAgeOrder false) keeps
 // no age order, and its Oldest scans.
 //
-// Fixed storage and no allocation: used on the audio thread, under the
-// caller's lock.
+// Fixed storage and no allocation: used on the audio thread, which the
+// caller keeps to one thread at a time.
 #pragma once
 
 #include <cstdint>
@@ -103,7 +103,7 @@ public:
         if (from < 0) from = 0;
         if (from >= N) return -1;
         int w = WordOf(from);
-        uint64_t bits = occupied[w] & (~uint64_t{0} << (static_cast<unsigned>(from) % 64));
+        uint64_t bits = occupied[w] & ~(BitOf(from) - 1);
         for (;;) {
             if (bits) return w * 64 + __builtin_ctzll(bits);
             if (++w == kWords) return -1;
@@ -111,7 +111,8 @@ public:
         }
     }
 
-    [[gnu::always_inline]] void Set(int i, int32_t channel, int32_t note, int32_t velocity, float age) {
+    [[gnu::always_inline]] void Set(int i, int32_t channel, int32_t note, int32_t velocity,
+                                    float age) {
         Vacate(i);
         slots[i].Set(channel, note, velocity, age);
         Occupy(i);
@@ -207,7 +208,7 @@ private:
     // order if it was occupied.
     [[gnu::always_inline]] void Vacate(int i) {
         if (slots[i].IsFree()) return;
-        keys.Remove(i, [this, i](int) { return NextHolder(i); });
+        keys.Remove(i, [this, i] { return NextHolder(i); });
         ages.Remove(i);
         occupied[WordOf(i)] &= ~BitOf(i);
     }
@@ -226,8 +227,9 @@ private:
     void VisitOccupied(int from, Visit visit) const {
         if (from < 0) from = 0;
         if (from >= N) return;
-        uint64_t bits = occupied[WordOf(from)] & (~uint64_t{0} << (static_cast<unsigned>(from) % 64));
-        for (int w = WordOf(from);;) {
+        int w = WordOf(from);
+        uint64_t bits = occupied[w] & ~(BitOf(from) - 1);
+        for (;;) {
             while (bits) {
                 if (!visit(w * 64 + __builtin_ctzll(bits))) return;
                 bits &= bits - 1;
