@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Cost of admitting a Note On by stealing from a full 128-slot table, next to
 // the bare queue traffic the same call produces (one Note Off and one Note On
-// pushed and popped). The ratio of the two is the price of the linear scans;
-// it should stay a small constant, since this runs once per Note On on the
-// audio thread.
+// pushed and popped). The ratio of the two is the price of the linear scans
+// over plain arrays; it should stay a small constant, since this runs once
+// per Note On on the audio thread. The same steal over the engine's note
+// tables (key index and age order, no scan) shows what they save.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,6 +17,7 @@ using vexa::midi::midievent;
 using vexa::midi::midiNoteOnQueueAdvanced;
 using vexa::midi::midiqueue;
 using vexa::midi::noteinfo;
+using vexa::midi::NoteTable;
 
 constexpr int kTableSize = 128;
 // Notes are played on channels 0 to 14 only; channel 15 fills the held table
@@ -89,6 +91,49 @@ void BM_NoteOnStealFromFullTable(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(events) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_NoteOnStealFromFullTable);
+
+// The same steal over the engine's kind of tables: the active one keeps its
+// age order, the held one does not.
+void BM_NoteOnStealFromFullNoteTable(benchmark::State& state) {
+    NoteTable<kTableSize> active;
+    NoteTable<kTableSize, false> held;
+    midiqueue<256> out;
+    int limit = kTableSize;
+    int activeCount = 0;
+    int heldCount = 0;
+    float ageCounter = 0.0f;
+
+    int next = 0;
+    for (; next < kTableSize; ++next) {
+        midievent e = NoteOnFor(next);
+        midiNoteOnQueueAdvanced<256>(e, &out, &limit, true, true, false, active, held, &activeCount,
+                                     &heldCount, ageCounter);
+    }
+    for (int i = 0; i < kTableSize; ++i) {
+        held.Set(i, kPlayedChannels, i, 100, 1.0f);
+        ++heldCount;
+    }
+    midievent popped;
+    while (out.Pop(popped)) {
+    }
+    if (activeCount != kTableSize) {
+        state.SkipWithError("active table not full after setup");
+        return;
+    }
+
+    int64_t events = 0;
+    for (auto _ : state) {
+        midievent e = NoteOnFor(next);
+        if (++next == kCombinations) next = 0;
+        midiNoteOnQueueAdvanced<256>(e, &out, &limit, true, true, false, active, held, &activeCount,
+                                     &heldCount, ageCounter);
+        while (out.Pop(popped)) ++events;
+        benchmark::DoNotOptimize(popped);
+    }
+    state.counters["events_per_call"] =
+        benchmark::Counter(static_cast<double>(events) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_NoteOnStealFromFullNoteTable);
 
 }  // namespace
 

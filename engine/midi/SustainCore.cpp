@@ -39,27 +39,55 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
     earliest = 0;
 }
 
-bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& changes,
-                               ProgramRequest& request) {
-    midievent event;
-    while (input.Pop(event)) {
-        // Written only when out of place: a store into the event just copied
-        // would stall the copy that hands it on.
-        const int32_t offset = event.deltaFrames;
-        if (offset < earliest || offset > lastFrame) {
-            event.deltaFrames = offset < earliest ? earliest : lastFrame;
-        }
-        earliest = event.deltaFrames;
-        if (HandleEvent(event, settings, changes)) {
-            request.program = event.Data1() & 0x7F;
-            request.offset = event.deltaFrames;
-            return true;
-        }
+// Inlined into the block's loop, the one place that meets every event.
+[[gnu::always_inline]] inline bool SustainCore::Dispatch(midievent& event,
+                                                         SustainSettings& settings,
+                                                         SustainChanges& changes) {
+    const uint8_t status = event.StatusByte();
+    const uint8_t kind = status & 0xF0;
+    const uint8_t channel = status & 0x0F;
+    const uint8_t data1 = event.Data1() & 0x7F;
+    const uint8_t data2 = event.Data2() & 0x7F;
+
+    if (kind == kNoteOn && data2 > 0) {
+        HandleNoteOn(event, channel, data1, settings, changes);
+        return false;
     }
+    if (kind == kNoteOff || kind == kNoteOn) {
+        HandleNoteOff(event, channel, data1, kind == kNoteOff ? data2 : 0, settings, changes);
+        return false;
+    }
+    if (kind == kControlChange) {
+        HandleControlChange(event, channel, data1, data2, settings, changes);
+        return false;
+    }
+    if (kind == kProgramChange && settings.presets) return true;
+
+    PassOn(event, settings);
     return false;
 }
 
-// Inlined into HandleEvent, which meets it at every Note Off under the pedal.
+[[gnu::always_inline]] inline void SustainCore::HandleNoteOn(midievent& event, uint8_t channel,
+                                                             uint8_t note,
+                                                             const SustainSettings& settings,
+                                                             SustainChanges& changes) {
+    keysDown.Set(channel, note);
+    // A note begun now is not one the middle pedal captured, whatever a
+    // note of the same key that ended earlier was.
+    if (settings.sostenuto && activeNotes.Find(channel, note) < 0) {
+        sostenutoHeld.Clear(channel, note);
+    }
+    // The Note Offs a Note On may set off (a steal, a trim) are ours and
+    // carry it as their carrier: no release velocity in either field.
+    if (settings.keepReleaseVelocity) event.noteOffVelocity = 0;
+    int limit = settings.voiceLimit;
+    midiNoteOnQueueAdvanced<kQueueSize>(event, &output, &limit, true, settings.killOnLimit,
+                                        settings.sustainOn, activeNotes, heldNotes, &activeCount,
+                                        &heldCount, ageCounter, settings.keysSurviveUp);
+    changes.Add(SustainChanges::kCounters);
+}
+
+// Inlined into HandleNoteOff, which meets it at every Note Off under the pedal.
 [[gnu::always_inline]] inline void SustainCore::HoldNoteOff(uint8_t channel, uint8_t note,
                                                             uint8_t velocity) {
     const int active = activeNotes.Find(channel, note);
@@ -68,7 +96,7 @@ bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& change
     // the Note Off that ends it.
     const int held = heldNotes.Find(channel, note);
     if (held >= 0) {
-        heldNotes.Refresh(held, velocity, heldNotes[held].age);
+        heldNotes.SetVelocity(held, velocity);
         return;
     }
     // With the held table full the note is not remembered; it ends with a
@@ -80,98 +108,99 @@ bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& change
     }
 }
 
+[[gnu::always_inline]] inline void SustainCore::HandleNoteOff(midievent& event, uint8_t channel,
+                                                              uint8_t note, uint8_t velocity,
+                                                              SustainSettings& settings,
+                                                              SustainChanges& changes) {
+    keysDown.Clear(channel, note);
+    // Without a pedal per channel or the middle pedal, the one sustain
+    // decides, as it did before either existed.
+    const bool held = settings.pedalPerChannel || settings.sostenuto
+                          ? HoldsNoteOff(channel, note, settings)
+                          : settings.sustainOn;
+    if (!held) {
+        // Every active slot with this note ends, lowest first (clearing the
+        // lowest makes the next one the lowest). A Note Off for a note that
+        // never sounded at the output is not passed on.
+        const uint8_t sent = settings.keepReleaseVelocity ? velocity : 0;
+        for (int slot = activeNotes.Find(channel, note); slot >= 0;
+             slot = activeNotes.Find(channel, note, slot + 1)) {
+            activeNotes.Clear(slot);
+            if (activeCount > 0) --activeCount;
+            event.SetMessage(static_cast<uint8_t>(kNoteOff | channel), note, sent);
+            if (settings.keepReleaseVelocity) event.noteOffVelocity = sent;
+            output.Push(event);
+        }
+    } else {
+        HoldNoteOff(channel, note, velocity);
+    }
+    changes.Add(SustainChanges::kCounters);
+}
+
+[[gnu::always_inline]] inline void SustainCore::HandleControlChange(
+    const midievent& event, uint8_t channel, uint8_t controller, uint8_t value,
+    SustainSettings& settings, SustainChanges& changes) {
+    if (settings.learnArmed) {
+        // The learning message is consumed, whatever thru says.
+        settings.learnArmed = false;
+        settings.controller = controller;
+        changes.Add(SustainChanges::kController);
+        return;
+    }
+    // Disabled, no controller is a pedal, the options' ones neither.
+    if (settings.disable) {
+        PassOn(event, settings);
+        return;
+    }
+    if (controller != settings.controller) {
+        const bool optionControllers = settings.sostenuto || settings.allNotesOffFlush;
+        if (!optionControllers ||
+            !HandleOptionController(event, channel, controller, value, settings, changes)) {
+            PassOn(event, settings);
+        }
+        return;
+    }
+    const bool down = settings.invertPedal ? value < kPedalDownFrom : value >= kPedalDownFrom;
+    if (settings.pedalPerChannel) {
+        ChannelPedal(channel, down, event.deltaFrames, settings, changes);
+    } else if (down) {
+        pedalChannels = kAllChannels;
+        SetSustain(true, settings, changes);
+    } else {
+        EndSustain(event.deltaFrames, settings, changes);
+    }
+}
+
+bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& changes,
+                               ProgramRequest& request) {
+    // Each event is handled where it lies in the input queue: what it sends
+    // is the only copy made of it. Nothing the rules do touches the input
+    // queue or `earliest`, so both move on once, when the loop ends.
+    const int waiting = input.Count();
+    int32_t floor = earliest;
+    for (int i = 0; i < waiting; ++i) {
+        midievent& event = input.Peek(i);
+        const int32_t offset = event.deltaFrames;
+        if (offset < floor || offset > lastFrame) {
+            event.deltaFrames = offset < floor ? floor : lastFrame;
+        }
+        floor = event.deltaFrames;
+        if (Dispatch(event, settings, changes)) {
+            request.program = event.Data1() & 0x7F;
+            request.offset = event.deltaFrames;
+            earliest = floor;
+            input.DropFront(i + 1);
+            return true;
+        }
+    }
+    earliest = floor;
+    input.DropFront(waiting);
+    return false;
+}
+
 bool SustainCore::HandleEvent(midievent& event, SustainSettings& settings,
                               SustainChanges& changes) {
-    const uint8_t status = event.StatusByte();
-    const uint8_t kind = status & 0xF0;
-    const uint8_t channel = status & 0x0F;
-    const uint8_t data1 = event.Data1() & 0x7F;
-    const uint8_t data2 = event.Data2() & 0x7F;
-
-    if (kind == kNoteOn && data2 > 0) {
-        keysDown.Set(channel, data1);
-        // A note begun now is not one the middle pedal captured, whatever a
-        // note of the same key that ended earlier was.
-        if (settings.sostenuto && activeNotes.Find(channel, data1) < 0) {
-            sostenutoHeld.Clear(channel, data1);
-        }
-        // The Note Offs a Note On may set off (a steal, a trim) are ours and
-        // carry it as their carrier: no release velocity in either field.
-        if (settings.keepReleaseVelocity) event.noteOffVelocity = 0;
-        int limit = settings.voiceLimit;
-        midiNoteOnQueueAdvanced<kQueueSize>(event, &output, &limit, true, settings.killOnLimit,
-                                            settings.sustainOn, activeNotes, heldNotes,
-                                            &activeCount, &heldCount, ageCounter,
-                                            settings.keysSurviveUp);
-        changes.Add(SustainChanges::kCounters);
-        return false;
-    }
-
-    if (kind == kNoteOff || kind == kNoteOn) {
-        keysDown.Clear(channel, data1);
-        // A Note On with velocity 0 carries no release velocity.
-        const uint8_t velocity = kind == kNoteOff ? data2 : 0;
-        // Without a pedal per channel or the middle pedal, the one sustain
-        // decides, as it did before either existed.
-        const bool held = settings.pedalPerChannel || settings.sostenuto
-                              ? HoldsNoteOff(channel, data1, settings)
-                              : settings.sustainOn;
-        if (!held) {
-            // Every active slot with this note ends, lowest first. A Note Off
-            // for a note that never sounded at the output is not passed on.
-            const uint8_t sent = settings.keepReleaseVelocity ? velocity : 0;
-            for (int slot = activeNotes.Find(channel, data1); slot >= 0;
-                 slot = activeNotes.Find(channel, data1, slot + 1)) {
-                activeNotes.Clear(slot);
-                if (activeCount > 0) --activeCount;
-                event.SetMessage(static_cast<uint8_t>(kNoteOff | channel), data1, sent);
-                if (settings.keepReleaseVelocity) event.noteOffVelocity = sent;
-                output.Push(event);
-            }
-        } else {
-            HoldNoteOff(channel, data1, velocity);
-        }
-        changes.Add(SustainChanges::kCounters);
-        return false;
-    }
-
-    if (kind == kControlChange) {
-        if (settings.learnArmed) {
-            // The learning message is consumed, whatever thru says.
-            settings.learnArmed = false;
-            settings.controller = data1;
-            changes.Add(SustainChanges::kController);
-            return false;
-        }
-        // Disabled, no controller is a pedal, the options' ones neither.
-        if (settings.disable) {
-            PassOn(event, settings);
-            return false;
-        }
-        if (data1 != settings.controller) {
-            const bool optionControllers = settings.sostenuto || settings.allNotesOffFlush;
-            if (!optionControllers ||
-                !HandleOptionController(event, channel, data1, data2, settings, changes)) {
-                PassOn(event, settings);
-            }
-            return false;
-        }
-        const bool down = settings.invertPedal ? data2 < kPedalDownFrom : data2 >= kPedalDownFrom;
-        if (settings.pedalPerChannel) {
-            ChannelPedal(channel, down, event.deltaFrames, settings, changes);
-        } else if (down) {
-            pedalChannels = kAllChannels;
-            SetSustain(true, settings, changes);
-        } else {
-            EndSustain(event.deltaFrames, settings, changes);
-        }
-        return false;
-    }
-
-    if (kind == kProgramChange && settings.presets) return true;
-
-    PassOn(event, settings);
-    return false;
+    return Dispatch(event, settings, changes);
 }
 
 void SustainCore::PassOn(const midievent& event, const SustainSettings& settings) {
@@ -185,10 +214,14 @@ void SustainCore::PassOn(const midievent& event, const SustainSettings& settings
     const int32_t note = heldNotes[slot].note;
     const uint8_t velocity =
         releaseVelocity ? static_cast<uint8_t>(heldNotes[slot].velocity & 0x7F) : 0;
-    midievent off = midievent::Create(static_cast<uint8_t>(kNoteOff | (channel & 0x0F)),
-                                      static_cast<uint8_t>(note & 0x7F), velocity, offset);
-    off.noteOffVelocity = velocity;
-    output.Push(off);
+    // Built where it waits in the output queue (dropped when full, as Push).
+    if (midievent* off = output.Emplace()) {
+        *off = midievent();
+        off->SetMessage(static_cast<uint8_t>(kNoteOff | (channel & 0x0F)),
+                        static_cast<uint8_t>(note & 0x7F), velocity);
+        off->deltaFrames = offset;
+        off->noteOffVelocity = velocity;
+    }
     // Keys still down but not held keep sounding; these end here.
     for (int a = activeNotes.Find(channel, note); a >= 0;
          a = activeNotes.Find(channel, note, a + 1)) {

@@ -74,23 +74,22 @@ public:
     };
     static constexpr int kKinds = 3;
 
+    // Added for nearly every event, so one test of a bit.
     void Add(Kind kind) {
-        for (int i = 0; i < count; ++i)
-            if (kinds[i] == kind) return;
+        const uint8_t bit = static_cast<uint8_t>(1u << kind);
+        if (seen & bit) return;
+        seen = static_cast<uint8_t>(seen | bit);
         kinds[count++] = kind;
     }
     int Count() const { return count; }
     Kind operator[](int i) const { return kinds[i]; }
-    bool Has(Kind kind) const {
-        for (int i = 0; i < count; ++i)
-            if (kinds[i] == kind) return true;
-        return false;
-    }
+    bool Has(Kind kind) const { return (seen >> kind) & 1u; }
 
     bool program = false;
 
 private:
     Kind kinds[kKinds] = {};
+    uint8_t seen = 0;  // one bit per kind in kinds
     int count = 0;
 };
 
@@ -154,12 +153,11 @@ public:
     int Flush(Emit&& emit) {
         const int ready = outputEnd >= 0 && outputEnd < kQueueSize ? outputEnd : kQueueSize;
         outputEnd = -1;
-        int taken = 0;
-        midievent event;
-        while (taken < ready && output.Pop(event)) {
-            emit(static_cast<const midievent&>(event));
-            ++taken;
-        }
+        // Each event is handed over where it lies in the queue, and the queue
+        // moves on once at the end.
+        const int taken = ready < output.Count() ? ready : output.Count();
+        for (int i = 0; i < taken; ++i) emit(static_cast<const midievent&>(output.Peek(i)));
+        output.DropFront(taken);
         return taken;
     }
 
@@ -242,6 +240,17 @@ private:
     static ReleaseRule SustainRelease(const SustainSettings& settings, int channel = -1);
 
     void SetSustain(bool on, SustainSettings& settings, SustainChanges& changes);
+    // HandleEvent's work, inlined into the block's loop, and the rules of
+    // each kind of message it hands on.
+    bool Dispatch(midievent& event, SustainSettings& settings, SustainChanges& changes);
+    void HandleNoteOn(midievent& event, uint8_t channel, uint8_t note,
+                      const SustainSettings& settings, SustainChanges& changes);
+    // A Note Off, or a Note On of velocity 0 (which carries no release
+    // velocity).
+    void HandleNoteOff(midievent& event, uint8_t channel, uint8_t note, uint8_t velocity,
+                       SustainSettings& settings, SustainChanges& changes);
+    void HandleControlChange(const midievent& event, uint8_t channel, uint8_t controller,
+                             uint8_t value, SustainSettings& settings, SustainChanges& changes);
     // Holds the Note Off of a sounding note: its held slot keeps the
     // release velocity of the latest one.
     void HoldNoteOff(uint8_t channel, uint8_t note, uint8_t velocity);
@@ -276,9 +285,11 @@ private:
 
     midiqueue<kQueueSize> input;
     midiqueue<kQueueSize> output;
-    // Constructed with every slot free (age -1.0).
+    // Constructed with every slot free (age -1.0). Only the active notes'
+    // oldest is ever asked for (to steal or cut): the held table keeps no age
+    // order.
     NoteTable<kNoteSlots> activeNotes;
-    NoteTable<kNoteSlots> heldNotes;
+    NoteTable<kNoteSlots, false> heldNotes;
     int activeCount = 0;
     int heldCount = 0;
     float ageCounter = 0.0f;

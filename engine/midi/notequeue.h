@@ -56,9 +56,9 @@ inline void EmitNoteOff(midievent& event, midiqueue<N>& out, const noteinfo& slo
 
 // A note that ends at the output must not stay held, or the pedal release
 // would send a second Note Off for it.
-template <int N, class Table>
-inline void EndActiveNote(midievent& event, midiqueue<N>& out, const noteinfo& slot, Table& held,
-                          int* heldCount) {
+template <int N, class HeldTable>
+inline void EndActiveNote(midievent& event, midiqueue<N>& out, const noteinfo& slot,
+                          HeldTable& held, int* heldCount) {
     EmitNoteOff(event, out, slot);
     held.Remove(slot.channel, slot.note, heldCount);
 }
@@ -80,10 +80,13 @@ inline void ForwardRestrike(const midievent& event, midiqueue<N>& out, bool rest
 }
 
 // The admission itself, for either kind of table; see midiNoteOnQueueAdvanced.
-template <int N, class Table>
-void AdmitNoteOn(midievent& event, midiqueue<N>& out, int* limit, bool retrigger, bool killOnLimit,
-                 Table& active, Table& held, int* activeCount, int* heldCount, float& ageCounter,
-                 bool restrikeEndsFirst = false) {
+// Inlined into its caller, which runs it for every Note On.
+template <int N, class ActiveTable, class HeldTable>
+[[gnu::always_inline]] inline void AdmitNoteOn(midievent& event, midiqueue<N>& out, int* limit,
+                                               bool retrigger, bool killOnLimit,
+                                               ActiveTable& active, HeldTable& held,
+                                               int* activeCount, int* heldCount, float& ageCounter,
+                                               bool restrikeEndsFirst = false) {
     const int ch = event.StatusByte() & 0x0F;
     const int key = event.Data1() & 0x7F;
     const int vel = event.Data2() & 0x7F;
@@ -175,11 +178,12 @@ void midiNoteOnQueueAdvanced(midievent& event, midiqueue<N>* out, int* limit, bo
 // same slots are chosen and the same messages emitted as with plain arrays of
 // the same contents. With restrikeEndsFirst a forwarded retrigger is preceded
 // by the note's own Note Off at the same offset.
-template <int N, int S>
+template <int N, int S, bool ActiveAges, bool HeldAges>
 void midiNoteOnQueueAdvanced(midievent& event, midiqueue<N>* out, int* limit, bool retrigger,
                              bool killOnLimit, [[maybe_unused]] bool sustainOn,
-                             NoteTable<S>& active, NoteTable<S>& held, int* activeCount,
-                             int* heldCount, float& ageCounter, bool restrikeEndsFirst = false) {
+                             NoteTable<S, ActiveAges>& active, NoteTable<S, HeldAges>& held,
+                             int* activeCount, int* heldCount, float& ageCounter,
+                             bool restrikeEndsFirst = false) {
     if (out == nullptr || limit == nullptr || activeCount == nullptr || heldCount == nullptr ||
         *limit < 0) {
         return;

@@ -1,27 +1,38 @@
 // SPDX-License-Identifier: MIT
-// A note table that knows which of its slots are occupied.
+// A note table that knows which of its slots are occupied, which slot holds
+// each channel and key, and which note is the oldest.
 //
 // The lookups of noteinfo.h scan every slot from index 0 upward, and the
-// engine runs several of them for each MIDI event: over 128 slots that is
-// most of the time a block takes, while only the few occupied slots can ever
-// match. This table keeps one bit per slot, set while the slot's channel is
-// not -1, and its lookups visit only the occupied slots, in ascending order,
-// applying the very same tests. Every lookup therefore returns the slot the
-// plain scan returns (lowest index, ties of age to the lowest slot), and every
-// write goes through the table so that the bits never go stale.
+// engine runs several of them for each MIDI event. This table answers the
+// same questions without a scan: one bit per occupied slot (for the lowest
+// free slot and walks over the occupied ones), an index from channel and key
+// to the lowest slot holding them (notekeyindex.h), and the occupied slots
+// linked in age order (noteageorder.h). Where an index cannot give the whole
+// answer (a key held twice, a channel or note outside MIDI's range, ages out
+// of order or NaN) the lookup falls back to visiting the occupied slots in
+// ascending order, applying the very same tests. Every lookup therefore
+// returns the slot the plain scan returns (lowest index, ties of age to the
+// lowest slot), and every write goes through the table so that none of the
+// three goes stale.
 //
-// Fixed storage and no allocation: used on the audio thread, under the
-// caller's lock.
+// A table whose oldest note is never asked for (KeepsAgeOrder false) keeps
+// no age order, and its Oldest scans.
+//
+// Fixed storage and no allocation: used on the audio thread, which the
+// caller keeps to one thread at a time.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
+#include "engine/midi/noteageorder.h"
 #include "engine/midi/noteinfo.h"
+#include "engine/midi/notekeyindex.h"
 
 namespace vexa {
 namespace midi {
 
-template <int N>
+template <int N, bool KeepsAgeOrder = true>
 class NoteTable {
     static_assert(N > 0, "a note table needs at least one slot");
 
@@ -44,13 +55,17 @@ public:
                 if (slots[i].channel == channel && slots[i].note == note) return i;
             return -1;
         }
-        int found = -1;
-        VisitOccupied(from, [&](int i) {
-            if (slots[i].channel != channel || slots[i].note != note) return true;
-            found = i;
-            return false;
-        });
-        return found;
+        const int key = Keys::KeyOf(channel, note);
+        if (key != Keys::kNone) {
+            // The lowest holder is the answer unless it lies before `from`,
+            // where only a repeat of the key could follow it.
+            const int lowest = keys.Lowest(key);
+            if (lowest == Keys::kNone || lowest >= from) return lowest;
+            if (!keys.HasRepeats()) return -1;
+        } else if (!keys.HasUnindexed()) {
+            return -1;
+        }
+        return ScanFind(channel, note, from);
     }
 
     // Lowest free index, or -1, as FindFreeSlot.
@@ -65,6 +80,12 @@ public:
     // Occupied slot with the smallest age below ageCounter + 1.0, ties to the
     // lowest index, or -1, as FindOldestNote.
     int Oldest(float ageCounter) const {
+        if (ages.Sorted()) {
+            // The head has the smallest age, and the lowest slot among equal
+            // ones; if it is not below the bound, no slot is.
+            const int head = ages.Head();
+            return head >= 0 && slots[head].age < ageCounter + 1.0f ? head : -1;
+        }
         int oldest = -1;
         float best = ageCounter + 1.0f;
         VisitOccupied(0, [&](int i) {
@@ -81,8 +102,8 @@ public:
     int NextOccupied(int from) const {
         if (from < 0) from = 0;
         if (from >= N) return -1;
-        int w = from / 64;
-        uint64_t bits = occupied[w] & (~uint64_t{0} << (from % 64));
+        int w = WordOf(from);
+        uint64_t bits = occupied[w] & ~(BitOf(from) - 1);
         for (;;) {
             if (bits) return w * 64 + __builtin_ctzll(bits);
             if (++w == kWords) return -1;
@@ -90,30 +111,43 @@ public:
         }
     }
 
-    void Set(int i, int32_t channel, int32_t note, int32_t velocity, float age) {
+    [[gnu::always_inline]] void Set(int i, int32_t channel, int32_t note, int32_t velocity,
+                                    float age) {
+        Vacate(i);
         slots[i].Set(channel, note, velocity, age);
-        Mark(i);
+        Occupy(i);
     }
 
-    // A note struck again: new velocity and age, same slot.
+    // A note struck again: new velocity and age, same slot, which moves to
+    // the young end of the age order.
     void Refresh(int i, int32_t velocity, float age) {
         slots[i].velocity = velocity;
         slots[i].age = age;
+        if (!slots[i].IsFree()) {
+            ages.Remove(i);
+            ages.Append(i, slots);
+        }
     }
+
+    // A held note's latest release velocity: nothing else changes.
+    void SetVelocity(int i, int32_t velocity) { slots[i].velocity = velocity; }
 
     void Copy(int i, const noteinfo& from) {
+        Vacate(i);
         slots[i] = from;
-        Mark(i);
+        Occupy(i);
     }
 
-    void Clear(int i) {
+    [[gnu::always_inline]] void Clear(int i) {
+        Vacate(i);
         slots[i].Clear();
-        Mark(i);
     }
 
     void ResetAll() {
         for (int i = 0; i < N; ++i) slots[i].Reset();
         for (uint64_t& word : occupied) word = 0;
+        keys.Reset();
+        ages.Reset();
     }
 
     // As RemoveNote: clears the first slot with this channel and note and
@@ -127,12 +161,17 @@ public:
     }
 
     // As RescaleNoteAgesIfDue: all slots, free ones too.
+    // Scaling keeps the order of ages but may make two of them equal, which
+    // then go to the lower slot: the age order is checked and resorted.
     bool RescaleIfDue(float& ageCounter) {
-        return RescaleNoteAgesIfDue(slots, N, ageCounter);
+        if (!RescaleNoteAgesIfDue(slots, N, ageCounter)) return false;
+        ages.Resort(slots);
+        return true;
     }
 
-    // True when the bits say exactly which slots are occupied (for tests and
-    // fuzzing).
+    // True when the bits say exactly which slots are occupied, the key index
+    // names the lowest slot of every key, and the age order links exactly the
+    // occupied slots (in order, if it claims to be). For tests and fuzzing.
     bool IndexMatchesSlots() const {
         for (int i = 0; i < N; ++i) {
             const bool bit = (occupied[i / 64] >> (i % 64)) & 1u;
@@ -140,11 +179,47 @@ public:
         }
         for (int w = 0; w < kWords; ++w)
             if (occupied[w] & ~WordMask(w)) return false;
-        return true;
+        const auto isFree = [this](int i) { return slots[i].IsFree(); };
+        return keys.Matches(slots, isFree) && ages.Matches(slots, isFree);
     }
 
 private:
+    using Keys = NoteKeyIndex<N>;
     static constexpr int kWords = (N + 63) / 64;
+
+    // As FindNote from `from` on, visiting only the occupied slots.
+    int ScanFind(int channel, int note, int from) const {
+        int found = -1;
+        VisitOccupied(from, [&](int i) {
+            if (slots[i].channel != channel || slots[i].note != note) return true;
+            found = i;
+            return false;
+        });
+        return found;
+    }
+
+    // The next holder of slot i's note, which lies above i (i still holds
+    // it); only while a key is held twice.
+    [[gnu::noinline]] int NextHolder(int i) const {
+        return ScanFind(slots[i].channel, slots[i].note, i + 1);
+    }
+
+    // Before slot i is rewritten: takes it out of the index and the age
+    // order if it was occupied.
+    [[gnu::always_inline]] void Vacate(int i) {
+        if (slots[i].IsFree()) return;
+        keys.Remove(i, [this, i] { return NextHolder(i); });
+        ages.Remove(i);
+        occupied[WordOf(i)] &= ~BitOf(i);
+    }
+
+    // After slot i was written: puts it in if it is occupied now.
+    [[gnu::always_inline]] void Occupy(int i) {
+        if (slots[i].IsFree()) return;
+        occupied[WordOf(i)] |= BitOf(i);
+        keys.Add(i, slots[i].channel, slots[i].note);
+        ages.Append(i, slots);
+    }
 
     // Calls visit(i) for each occupied slot from `from` on, in ascending
     // order, until it returns false.
@@ -152,8 +227,9 @@ private:
     void VisitOccupied(int from, Visit visit) const {
         if (from < 0) from = 0;
         if (from >= N) return;
-        uint64_t bits = occupied[from / 64] & (~uint64_t{0} << (from % 64));
-        for (int w = from / 64;;) {
+        int w = WordOf(from);
+        uint64_t bits = occupied[w] & ~(BitOf(from) - 1);
+        for (;;) {
             while (bits) {
                 if (!visit(w * 64 + __builtin_ctzll(bits))) return;
                 bits &= bits - 1;
@@ -163,21 +239,19 @@ private:
         }
     }
 
+    // Slot i's word and bit in `occupied`; i is never negative.
+    static int WordOf(int i) { return static_cast<int>(static_cast<unsigned>(i) / 64); }
+    static uint64_t BitOf(int i) { return uint64_t{1} << (static_cast<unsigned>(i) % 64); }
+
     // The bits of word w that stand for slots.
     static constexpr uint64_t WordMask(int w) {
         return (w + 1) * 64 <= N ? ~uint64_t{0} : (uint64_t{1} << (N % 64)) - 1;
     }
 
-    void Mark(int i) {
-        const uint64_t bit = uint64_t{1} << (i % 64);
-        if (slots[i].IsFree())
-            occupied[i / 64] &= ~bit;
-        else
-            occupied[i / 64] |= bit;
-    }
-
     noteinfo slots[N];
     uint64_t occupied[kWords];
+    Keys keys;
+    typename std::conditional<KeepsAgeOrder, NoteAgeOrder<N>, NoNoteAgeOrder>::type ages;
 };
 
 }  // namespace midi

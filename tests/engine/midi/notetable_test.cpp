@@ -2,7 +2,10 @@
 // NoteTable against the plain scans it replaces on the audio path: the same
 // random writes go to a NoteTable and to a plain noteinfo array, and after
 // each one every lookup must answer as the scan over the array does and the
-// slots must be the same bytes. Then the whole Note On admission runs on both
+// slots must be the same bytes. A table of short scripts then walks the cases
+// where the key index or the age order could go stale or choose otherwise
+// (a slot freed and reused, a key held twice, equal and NaN ages, a rescale
+// that makes ages equal). Then the whole Note On admission runs on both
 // kinds of table side by side and must emit the same messages and leave the
 // same tables, counters and age counter, through many age rescales.
 #include "engine/midi/notetable.h"
@@ -14,6 +17,7 @@
 #include <limits>
 #include <random>
 #include <type_traits>
+#include <vector>
 
 #include "engine/midi/notequeue.h"
 
@@ -28,8 +32,8 @@ using vexa::midi::midiqueue;
 using vexa::midi::noteinfo;
 using vexa::midi::NoteTable;
 
-template <int N>
-bool SameSlots(const NoteTable<N>& table, const noteinfo* plain) {
+template <int N, bool KeepsAgeOrder>
+bool SameSlots(const NoteTable<N, KeepsAgeOrder>& table, const noteinfo* plain) {
     return std::memcmp(&table[0], plain, sizeof(noteinfo) * N) == 0;
 }
 
@@ -72,17 +76,24 @@ private:
 template <typename Size>
 class NoteTableLookups : public ::testing::Test {};
 
-// Sizes around the 64-slot words of the index, and the engine's 128.
-using Sizes = ::testing::Types<std::integral_constant<int, 1>, std::integral_constant<int, 63>,
-                               std::integral_constant<int, 64>, std::integral_constant<int, 65>,
-                               std::integral_constant<int, 128>, std::integral_constant<int, 130>>;
+// A table size and whether the table keeps an age order.
+template <int N, bool KeepsAgeOrder = true>
+struct Kind {
+    static constexpr int value = N;
+    using Table = NoteTable<N, KeepsAgeOrder>;
+};
+
+// Sizes around the 64-slot words of the index, and the engine's 128, with
+// and without the age order (the held table's kind).
+using Sizes = ::testing::Types<Kind<1>, Kind<63>, Kind<64>, Kind<65>, Kind<128>, Kind<130>,
+                               Kind<65, false>, Kind<128, false>>;
 TYPED_TEST_SUITE(NoteTableLookups, Sizes);
 
 TYPED_TEST(NoteTableLookups, AnswerAsThePlainScansAfterEveryWrite) {
     constexpr int N = TypeParam::value;
     for (unsigned seed = 1; seed <= 20; ++seed) {
         Writes w(seed);
-        NoteTable<N> table;
+        typename TypeParam::Table table;
         noteinfo plain[N];
         for (noteinfo& slot : plain) slot.Reset();
         int tableCount = N;
@@ -156,6 +167,118 @@ TYPED_TEST(NoteTableLookups, AnswerAsThePlainScansAfterEveryWrite) {
                     << "seed " << seed << " step " << step << " counter " << counter;
             }
         }
+    }
+}
+
+// One write of a script, applied to the table and to a plain array alike.
+struct Write {
+    enum Op { kSet, kClear, kRefresh, kRescale } op;
+    int slot;
+    int channel;
+    int note;
+    float age;  // kRescale: the age counter handed to the rescale
+};
+
+struct Script {
+    const char* name;
+    std::vector<Write> writes;
+    float counter;       // for the last Oldest
+    int oldest;          // what the plain scan answers then
+    int channel, note;   // a last Find ...
+    int found;           // ... and its plain answer
+};
+
+// The plain scans are the reference for every channel and note of the
+// script's range and several counters after every write; the last two
+// answers are spelled out too, so that each script is seen to reach the case
+// its name gives.
+TEST(NoteTableCases, ScriptsAnswerAsThePlainScans) {
+    constexpr int N = 8;
+    const float tiny = 0x1p-140f;  // scaled by 2^-15 it rounds to 0, as does 2 * tiny
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Script scripts[] = {
+        {"a freed slot reused by another note",
+         {{Write::kSet, 0, 0, 1, 1.0f}, {Write::kSet, 1, 0, 2, 2.0f}, {Write::kClear, 0, 0, 0, 0},
+          {Write::kSet, 0, 1, 1, 3.0f}},
+         3.0f, 1, 0, 1, -1},
+        {"the lower copy of a key held twice cleared",
+         {{Write::kSet, 3, 0, 5, 1.0f}, {Write::kSet, 1, 0, 5, 2.0f}, {Write::kClear, 1, 0, 0, 0}},
+         2.0f, 3, 0, 5, 3},
+        {"the upper copy of a key held twice cleared",
+         {{Write::kSet, 1, 0, 5, 1.0f}, {Write::kSet, 3, 0, 5, 2.0f}, {Write::kClear, 3, 0, 0, 0},
+          {Write::kSet, 3, 0, 6, 3.0f}},
+         3.0f, 1, 0, 5, 1},
+        {"a slot rewritten with another key",
+         {{Write::kSet, 2, 0, 5, 1.0f}, {Write::kSet, 2, 1, 7, 2.0f}}, 2.0f, 2, 0, 5, -1},
+        {"a refresh moves the note to the young end",
+         {{Write::kSet, 0, 0, 1, 1.0f}, {Write::kSet, 1, 0, 2, 2.0f},
+          {Write::kRefresh, 0, 0, 0, 3.0f}},
+         3.0f, 1, 0, 1, 0},
+        {"equal ages go to the lowest slot",
+         {{Write::kSet, 4, 0, 1, 5.0f}, {Write::kSet, 2, 0, 2, 5.0f}}, 5.0f, 2, 0, 2, 2},
+        {"an age not below the counter plus one is never chosen",
+         {{Write::kSet, 0, 0, 1, 10.0f}, {Write::kSet, 5, 0, 2, 12.0f}}, 8.5f, -1, 0, 1, 0},
+        {"a NaN age is never chosen",
+         {{Write::kSet, 0, 0, 1, nan}, {Write::kSet, 1, 0, 2, 3.0f}}, 5.0f, 1, 0, 1, 0},
+        {"a rescale keeps the order",
+         {{Write::kSet, 6, 0, 1, 30000.0f}, {Write::kSet, 1, 0, 2, 32000.0f},
+          {Write::kSet, 3, 0, 3, 32768.0f}, {Write::kRescale, 0, 0, 0, 32768.0f}},
+         1.0f, 6, 0, 3, 3},
+        {"a rescale that makes two ages equal",
+         {{Write::kSet, 5, 0, 1, tiny}, {Write::kSet, 2, 0, 2, 2 * tiny},
+          {Write::kSet, 7, 0, 3, 3.0f}, {Write::kRescale, 0, 0, 0, 32768.0f}},
+         1.0f, 2, 0, 1, 5},
+        {"channel and note outside MIDI's range",
+         {{Write::kSet, 0, 16, 3, 1.0f}, {Write::kSet, 1, 0, 200, 2.0f},
+          {Write::kSet, 2, 0, -1, 3.0f}, {Write::kClear, 0, 0, 0, 0}},
+         3.0f, 1, 0, 200, 1},
+    };
+    const float counters[] = {-1.0f, 0.5f, 1.0f, 2.5f, 4.0f, 9.0f, 11.5f, 40000.0f, nan};
+    for (const Script& script : scripts) {
+        SCOPED_TRACE(script.name);
+        NoteTable<N> table;
+        noteinfo plain[N];
+        vexa::midi::ResetNoteTable(plain, N);
+        for (const Write& write : script.writes) {
+            switch (write.op) {
+                case Write::kSet:
+                    table.Set(write.slot, write.channel, write.note, 100, write.age);
+                    plain[write.slot].Set(write.channel, write.note, 100, write.age);
+                    break;
+                case Write::kClear:
+                    table.Clear(write.slot);
+                    plain[write.slot].Clear();
+                    break;
+                case Write::kRefresh:
+                    table.Refresh(write.slot, 90, write.age);
+                    plain[write.slot].velocity = 90;
+                    plain[write.slot].age = write.age;
+                    break;
+                case Write::kRescale: {
+                    float tableCounter = write.age;
+                    float plainCounter = write.age;
+                    ASSERT_TRUE(table.RescaleIfDue(tableCounter));
+                    ASSERT_TRUE(vexa::midi::RescaleNoteAgesIfDue(plain, N, plainCounter));
+                    ASSERT_EQ(tableCounter, plainCounter);
+                    break;
+                }
+            }
+            ASSERT_TRUE(SameSlots(table, plain));
+            ASSERT_TRUE(table.IndexMatchesSlots());
+            for (int channel = -1; channel <= 16; ++channel) {
+                for (int note : {-1, 0, 1, 2, 3, 5, 6, 7, 127, 200}) {
+                    for (int from = 0; from <= N; from += 3)
+                        ASSERT_EQ(table.Find(channel, note, from),
+                                  PlainFind(plain, N, channel, note, from))
+                            << channel << "/" << note << " from " << from;
+                }
+            }
+            for (float counter : counters)
+                ASSERT_EQ(table.Oldest(counter), FindOldestNote(plain, N, counter)) << counter;
+        }
+        EXPECT_EQ(FindOldestNote(plain, N, script.counter), script.oldest);
+        EXPECT_EQ(table.Oldest(script.counter), script.oldest);
+        EXPECT_EQ(table.Find(script.channel, script.note), script.found);
     }
 }
 
