@@ -13,7 +13,6 @@ using vexa::threading::SLockGuard;
 VSTPlugin::VSTPlugin(audioMasterCallback audioMaster, int& loadError, EditorFactory makeEditor)
     : SPlugin(audioMaster, loadError, makeEditor) {
     std::memset(static_cast<void*>(&outgoing), 0, sizeof outgoing);
-    std::memset(static_cast<void*>(outgoingStorage), 0, sizeof outgoingStorage);
 }
 
 void VSTPlugin::RefreshMarks::Add(long code) {

@@ -194,7 +194,6 @@ protected:
     uint32_t publishedCounters = 0;
 
     OutgoingEvents outgoing;
-    VstMidiEvent outgoingStorage[kQueueSize];
     // The frames of the block being processed, for keeping offsets inside it.
     VstInt32 blockFrames = 0;
 };

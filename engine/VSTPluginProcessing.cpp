@@ -32,16 +32,20 @@ VstInt32 VSTPlugin::processEvents(VstEvents* events) {
     // memory, not through the declared array, whose bound they exceed.
     const VstEvent* const* entries = VstEventEntries(events);
     for (VstInt32 i = 0; i < count; ++i) {
-        // A full queue drops every further event, so there is nothing left
-        // to read; this also bounds the work for an overlong list.
-        if (core.IsInputFull()) break;
         const VstEvent* event = entries[i];
         // The type alone says what the record is. Hosts hand over whole
         // VstMidiEvent records but disagree on byteSize: 24 counts what
         // follows the first two fields, and Carla, Ardour and JUCE-based
         // hosts put the whole record's 32 there.
         if (!event || event->type != kVstMidiType) continue;
-        core.Receive(vexa::midi::FromHost(*reinterpret_cast<const VstMidiEvent*>(event)));
+        // A full queue drops every further event, so there is nothing left
+        // to read; this also bounds the work for an overlong list.
+        midievent* slot = core.ReceiveSlot();
+        if (!slot) break;
+        // Copied once, into the queue: the event is handled and handed back
+        // from there. What goes back to a host carries the documented size.
+        std::memcpy(static_cast<void*>(slot), event, sizeof *slot);
+        slot->byteSize = vexa::midi::kMidiEventByteSize;
     }
     return 0;
 }
@@ -223,14 +227,13 @@ void VSTPlugin::PublishCounters() {
 // Events out.
 
 void VSTPlugin::midiPostProcess() {
+    // The host reads the events where they lie in the output queue, which
+    // keeps them until the next block: a midievent is a VstMidiEvent byte
+    // for byte (engine/HostMidiEvent.h), and every event there carries the
+    // documented size.
     VstInt32 taken = 0;
     core.Flush([this, &taken](const midievent& event) {
-        VstMidiEvent& out = outgoingStorage[taken];
-        vexa::midi::ToHost(event, out);
-        // The documented size, whatever a host put in what we pass on.
-        out.byteSize = kVstMidiEventByteSize;
-        outgoing.events[taken] = reinterpret_cast<VstEvent*>(&out);
-        ++taken;
+        outgoing.events[taken++] = reinterpret_cast<VstEvent*>(const_cast<midievent*>(&event));
     });
     if (taken == 0) return;
     outgoing.numEvents = taken;

@@ -109,6 +109,9 @@ public:
     // Queues one of the block's events; false when the queue is full and it
     // was dropped (so is every later one, while it stays full).
     bool Receive(const midievent& event) { return input.Push(event); }
+    // The slot the next event goes into, now taken: the caller writes every
+    // byte of it. Null, taking nothing, when the queue is full.
+    midievent* ReceiveSlot() { return input.Emplace(); }
     bool IsInputFull() const { return input.IsFull(); }
     // Whether the next block has anything to do: events waiting or a
     // release pending. A block without either may skip the whole sequence.
