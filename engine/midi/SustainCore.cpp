@@ -81,9 +81,10 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
     // carry it as their carrier: no release velocity in either field.
     if (settings.keepReleaseVelocity) event.noteOffVelocity = 0;
     int limit = settings.voiceLimit;
-    midiNoteOnQueueAdvanced<kQueueSize>(event, &output, &limit, true, settings.killOnLimit,
-                                        settings.sustainOn, activeNotes, heldNotes, &activeCount,
-                                        &heldCount, ageCounter, settings.keysSurviveUp);
+    if (limit >= 0)
+        notequeue_detail::AdmitNoteOn(event, output, &limit, true, settings.killOnLimit, activeNotes,
+                                  heldNotes, &activeCount, &heldCount, ageCounter,
+                                  settings.keysSurviveUp);
     changes.Add(SustainChanges::kCounters);
 }
 
@@ -177,9 +178,10 @@ bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& change
     // is the only copy made of it. Nothing the rules do touches the input
     // queue or `earliest`, so both move on once, when the loop ends.
     const int waiting = input.Count();
+    midievent* const events = input.Waiting();
     int32_t floor = earliest;
     for (int i = 0; i < waiting; ++i) {
-        midievent& event = input.Peek(i);
+        midievent& event = events[i];
         const int32_t offset = event.deltaFrames;
         if (offset < floor || offset > lastFrame) {
             event.deltaFrames = offset < floor ? floor : lastFrame;

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "engine/midi/midievent.h"
-#include "engine/midi/midiqueue.h"
+#include "engine/midi/eventlist.h"
 #include "engine/midi/notebits.h"
 #include "engine/midi/noteinfo.h"
 #include "engine/midi/notetable.h"
@@ -286,8 +286,9 @@ private:
     // is off no pedal is down, and when it came on with none down, all are.
     uint16_t PedalChannels(const SustainSettings& settings);
 
-    midiqueue<kQueueSize> input;
-    midiqueue<kQueueSize> output;
+    // Each filled and emptied once a block (eventlist.h).
+    EventList<kQueueSize> input;
+    EventList<kQueueSize> output;
     // Constructed with every slot free (age -1.0). Only the active notes'
     // oldest is ever asked for (to steal or cut): the held table keeps no age
     // order.
