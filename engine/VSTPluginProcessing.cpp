@@ -31,6 +31,9 @@ VstInt32 VSTPlugin::processEvents(VstEvents* events) {
     // two that VstEvents declares: the entries are read from the list's own
     // memory, not through the declared array, whose bound they exceed.
     const VstEvent* const* entries = VstEventEntries(events);
+    int room = 0;
+    midievent* const slots = core.ReceiveRoom(room);
+    int taken = 0;
     for (VstInt32 i = 0; i < count; ++i) {
         const VstEvent* event = entries[i];
         // The type alone says what the record is. Hosts hand over whole
@@ -40,13 +43,14 @@ VstInt32 VSTPlugin::processEvents(VstEvents* events) {
         if (!event || event->type != kVstMidiType) continue;
         // A full queue drops every further event, so there is nothing left
         // to read; this also bounds the work for an overlong list.
-        midievent* slot = core.ReceiveSlot();
-        if (!slot) break;
+        if (taken == room) break;
         // Copied once, into the queue: the event is handled and handed back
         // from there. What goes back to a host carries the documented size.
+        midievent* slot = slots + taken++;
         std::memcpy(static_cast<void*>(slot), event, sizeof *slot);
         slot->byteSize = vexa::midi::kMidiEventByteSize;
     }
+    core.Received(taken);
     return 0;
 }
 

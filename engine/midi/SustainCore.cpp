@@ -81,21 +81,71 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
     // carry it as their carrier: no release velocity in either field.
     if (settings.keepReleaseVelocity) event.noteOffVelocity = 0;
     int limit = settings.voiceLimit;
-    if (limit >= 0)
-        notequeue_detail::AdmitNoteOn(event, output, &limit, true, settings.killOnLimit, activeNotes,
-                                  heldNotes, &activeCount, &heldCount, ageCounter,
-                                  settings.keysSurviveUp);
+    if (limit >= 0) {
+        if (activeCount <= limit && KeysUnique()) {
+            AdmitUniqueNoteOn(event, channel, note, limit, settings);
+        } else {
+            notequeue_detail::AdmitNoteOn(event, output, &limit, true, settings.killOnLimit,
+                                          activeNotes, heldNotes, &activeCount, &heldCount,
+                                          ageCounter, settings.keysSurviveUp);
+        }
+    }
     changes.Add(SustainChanges::kCounters);
+}
+
+// notequeue.h's admission (retriggering) for tables whose keys are unique and
+// a count not over the limit: the same choices, each key looked up once.
+[[gnu::always_inline]] inline void SustainCore::AdmitUniqueNoteOn(midievent& event,
+                                                                  uint8_t channel, uint8_t note,
+                                                                  int limit,
+                                                                  const SustainSettings& settings) {
+    const int key = ActiveTable::KeyOf(channel, note);
+    const uint8_t velocity = event.Data2() & 0x7F;
+    const int found = activeNotes.FindKey(key);
+    if (found >= 0) {
+        activeNotes.Refresh(found, velocity, NextNoteAge(ageCounter));
+        notequeue_detail::ForwardRestrike(event, output, settings.keysSurviveUp);
+    } else if (activeCount < limit) {
+        const int slot = activeNotes.FirstFree();
+        if (slot < 0) return;
+        activeNotes.SetFree(slot, key, channel, note, velocity, NextNoteAge(ageCounter));
+        ++activeCount;
+        output.Push(event);
+    } else {
+        // At the limit: the oldest note is stolen, its Note Off carried by
+        // the event, and its slot takes the new note.
+        if (!settings.killOnLimit) return;
+        const int victim = activeNotes.Oldest(ageCounter);
+        if (victim < 0) return;
+        const int32_t oldChannel = activeNotes[victim].channel;
+        const int32_t oldNote = activeNotes[victim].note;
+        const int oldKey = ActiveTable::KeyOf(oldChannel, oldNote);
+        event.SetMessage(static_cast<uint8_t>(kNoteOff | oldChannel), static_cast<uint8_t>(oldNote),
+                         0);
+        output.Push(event);
+        const int held = heldNotes.FindKey(oldKey);
+        if (held >= 0) {
+            heldNotes.ClearKey(held, oldKey);
+            if (heldCount > 0) --heldCount;
+        }
+        activeNotes.ClearKey(victim, oldKey);
+        activeNotes.SetFree(victim, key, channel, note, velocity, NextNoteAge(ageCounter));
+        event.SetMessage(static_cast<uint8_t>(kNoteOn | channel), note, velocity);
+        output.Push(event);
+    }
+    activeNotes.RescaleIfDue(ageCounter);
 }
 
 // Inlined into HandleNoteOff, which meets it at every Note Off under the pedal.
 [[gnu::always_inline]] inline void SustainCore::HoldNoteOff(uint8_t channel, uint8_t note,
                                                             uint8_t velocity) {
-    const int active = activeNotes.Find(channel, note);
+    const bool unique = KeysUnique();
+    const int key = ActiveTable::KeyOf(channel, note);
+    const int active = unique ? activeNotes.FindKey(key) : activeNotes.Find(channel, note);
     if (active < 0) return;
     // The held slot keeps the release velocity of the latest Note Off, for
     // the Note Off that ends it.
-    const int held = heldNotes.Find(channel, note);
+    const int held = unique ? heldNotes.FindKey(key) : heldNotes.Find(channel, note);
     if (held >= 0) {
         heldNotes.SetVelocity(held, velocity);
         return;
@@ -103,10 +153,13 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
     // With the held table full the note is not remembered; it ends with a
     // later Note Off, the limit or a reset.
     const int freeSlot = heldNotes.FirstFree();
-    if (freeSlot >= 0) {
+    if (freeSlot < 0) return;
+    if (unique) {
+        heldNotes.SetFree(freeSlot, key, channel, note, velocity, activeNotes[active].age);
+    } else {
         heldNotes.Set(freeSlot, channel, note, velocity, activeNotes[active].age);
-        ++heldCount;
     }
+    ++heldCount;
 }
 
 [[gnu::always_inline]] inline void SustainCore::HandleNoteOff(midievent& event, uint8_t channel,
@@ -413,6 +466,10 @@ void SustainCore::ReleaseHeldNotes(int32_t offset) {
 
 void SustainCore::Release(int32_t offset, const ReleaseRule& rule) {
     const bool everyNote = rule.channel < 0 && !rule.keepSostenuto && !rule.keepKeysDown;
+    if (everyNote && KeysUnique()) {
+        ReleaseEveryNote(offset, rule.releaseVelocity);
+        return;
+    }
     // Held slots in ascending order; each pass clears only its own held slot,
     // so the walk sees every one that was occupied when it began.
     for (int h = heldNotes.NextOccupied(0); h >= 0; h = heldNotes.NextOccupied(h + 1)) {
@@ -432,6 +489,30 @@ void SustainCore::Release(int32_t offset, const ReleaseRule& rule) {
         }
         EndHeldNote(h, offset, rule.releaseVelocity);
     }
+}
+
+// Release's walk when every held note ends and each key has one slot: the
+// same Note Offs in the same order, the held table emptied in one sweep.
+void SustainCore::ReleaseEveryNote(int32_t offset, bool releaseVelocity) {
+    const bool sostenutoDown = sostenutoChannels != 0;
+    const int released = heldNotes.Drain([&](int h, int key) {
+        const noteinfo& held = heldNotes[h];
+        const uint8_t velocity = releaseVelocity ? static_cast<uint8_t>(held.velocity & 0x7F) : 0;
+        if (midievent* off = output.Emplace()) {
+            *off = midievent();
+            off->SetMessage(static_cast<uint8_t>(kNoteOff | held.channel),
+                            static_cast<uint8_t>(held.note), velocity);
+            off->deltaFrames = offset;
+            off->noteOffVelocity = velocity;
+        }
+        const int active = activeNotes.FindKey(key);
+        if (active >= 0) {
+            activeNotes.ClearKey(active, key);
+            if (activeCount > 0) --activeCount;
+        }
+        if (sostenutoDown) sostenutoHeld.Clear(held.channel, held.note);
+    });
+    heldCount = heldCount > released ? heldCount - released : 0;
 }
 
 void SustainCore::ReduceVoices(int limit, int32_t offset) {

@@ -112,6 +112,11 @@ public:
     // The slot the next event goes into, now taken: the caller writes every
     // byte of it. Null, taking nothing, when the queue is full.
     midievent* ReceiveSlot() { return input.Emplace(); }
+    // For a whole list of the host's events: the slots the next events go
+    // into, `room` of them (none when the queue is full). The caller writes
+    // every byte of the first n, in order, and then calls Received(n).
+    midievent* ReceiveRoom(int& room) { return input.Room(room); }
+    void Received(int n) { input.Added(n); }
     bool IsInputFull() const { return input.IsFull(); }
     // Whether the next block has anything to do: events waiting or a
     // release pending. A block without either may skip the whole sequence.
@@ -242,12 +247,23 @@ private:
     // The rule of a sustain pedal coming up under these settings.
     static ReleaseRule SustainRelease(const SustainSettings& settings, int channel = -1);
 
+    using ActiveTable = NoteTable<kNoteSlots>;
+    using HeldTable = NoteTable<kNoteSlots, false>;
+
+    // Whether both tables hold every key in one slot at most, inside MIDI's
+    // range: the rules keep them so, and the paths below then look each key
+    // up once. Anything else takes the general paths, which give the same
+    // results.
+    bool KeysUnique() const { return activeNotes.KeysUnique() && heldNotes.KeysUnique(); }
+
     void SetSustain(bool on, SustainSettings& settings, SustainChanges& changes);
     // HandleEvent's work, inlined into the block's loop, and the rules of
     // each kind of message it hands on.
     bool Dispatch(midievent& event, SustainSettings& settings, SustainChanges& changes);
     void HandleNoteOn(midievent& event, uint8_t channel, uint8_t note,
                       const SustainSettings& settings, SustainChanges& changes);
+    void AdmitUniqueNoteOn(midievent& event, uint8_t channel, uint8_t note, int limit,
+                           const SustainSettings& settings);
     // A Note Off, or a Note On of velocity 0 (which carries no release
     // velocity).
     void HandleNoteOff(midievent& event, uint8_t channel, uint8_t note, uint8_t velocity,
@@ -262,6 +278,7 @@ private:
     bool HandleOptionController(const midievent& event, uint8_t channel, uint8_t controller,
                                 uint8_t value, SustainSettings& settings, SustainChanges& changes);
     void Release(int32_t offset, const ReleaseRule& rule);
+    void ReleaseEveryNote(int32_t offset, bool releaseVelocity);
     // Sends the held note's Note Off and ends it: its held slot, every active
     // slot of the note, and any hold of the middle pedal on it.
     void EndHeldNote(int slot, int32_t offset, bool releaseVelocity);
@@ -292,8 +309,8 @@ private:
     // Constructed with every slot free (age -1.0). Only the active notes'
     // oldest is ever asked for (to steal or cut): the held table keeps no age
     // order.
-    NoteTable<kNoteSlots> activeNotes;
-    NoteTable<kNoteSlots, false> heldNotes;
+    ActiveTable activeNotes;
+    HeldTable heldNotes;
     int activeCount = 0;
     int heldCount = 0;
     float ageCounter = 0.0f;

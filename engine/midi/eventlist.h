@@ -47,6 +47,16 @@ public:
         return &events[end++];
     }
 
+    // For a caller that copies several events in: the free slots at the end,
+    // `room` of them, all that may still wait (N less those waiting). It
+    // fills the first n in order and then calls Added(n).
+    midievent* Room(int& room) {
+        if (first != 0) MakeRoom();
+        room = N - end;
+        return events + end;
+    }
+    void Added(int n) { end += n; }
+
     // The i-th oldest waiting event, in place; i below Count().
     midievent& Peek(int i) { return events[first + i]; }
     const midievent& Peek(int i) const { return events[first + i]; }
