@@ -32,8 +32,9 @@ VstInt32 VSTPlugin::processEvents(VstEvents* events) {
     // memory, not through the declared array, whose bound they exceed.
     const VstEvent* const* entries = VstEventEntries(events);
     int room = 0;
-    midievent* const slots = core.ReceiveRoom(room);
-    int taken = 0;
+    midievent* const first = core.ReceiveRoom(room);
+    midievent* const end = first + room;
+    midievent* slot = first;
     for (VstInt32 i = 0; i < count; ++i) {
         const VstEvent* event = entries[i];
         // The type alone says what the record is. Hosts hand over whole
@@ -43,14 +44,14 @@ VstInt32 VSTPlugin::processEvents(VstEvents* events) {
         if (!event || event->type != kVstMidiType) continue;
         // A full queue drops every further event, so there is nothing left
         // to read; this also bounds the work for an overlong list.
-        if (taken == room) break;
+        if (slot == end) break;
         // Copied once, into the queue: the event is handled and handed back
         // from there. What goes back to a host carries the documented size.
-        midievent* slot = slots + taken++;
         std::memcpy(static_cast<void*>(slot), event, sizeof *slot);
         slot->byteSize = vexa::midi::kMidiEventByteSize;
+        ++slot;
     }
-    core.Received(taken);
+    core.Received(static_cast<int>(slot - first));
     return 0;
 }
 

@@ -42,7 +42,8 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
 // Inlined into the block's loop, the one place that meets every event.
 [[gnu::always_inline]] inline bool SustainCore::Dispatch(midievent& event,
                                                          SustainSettings& settings,
-                                                         SustainChanges& changes) {
+                                                         SustainChanges& changes,
+                                                         bool keysUnique) {
     const uint8_t status = event.StatusByte();
     const uint8_t kind = status & 0xF0;
     const uint8_t channel = status & 0x0F;
@@ -50,11 +51,12 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
     const uint8_t data2 = event.Data2() & 0x7F;
 
     if (kind == kNoteOn && data2 > 0) {
-        HandleNoteOn(event, channel, data1, settings, changes);
+        HandleNoteOn(event, channel, data1, settings, changes, keysUnique);
         return false;
     }
     if (kind == kNoteOff || kind == kNoteOn) {
-        HandleNoteOff(event, channel, data1, kind == kNoteOff ? data2 : 0, settings, changes);
+        HandleNoteOff(event, channel, data1, kind == kNoteOff ? data2 : 0, settings, changes,
+                      keysUnique);
         return false;
     }
     if (kind == kControlChange) {
@@ -70,7 +72,8 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
 [[gnu::always_inline]] inline void SustainCore::HandleNoteOn(midievent& event, uint8_t channel,
                                                              uint8_t note,
                                                              const SustainSettings& settings,
-                                                             SustainChanges& changes) {
+                                                             SustainChanges& changes,
+                                                             bool keysUnique) {
     keysDown.Set(channel, note);
     // A note begun now is not one the middle pedal captured, whatever a
     // note of the same key that ended earlier was.
@@ -82,7 +85,7 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
     if (settings.keepReleaseVelocity) event.noteOffVelocity = 0;
     int limit = settings.voiceLimit;
     if (limit >= 0) {
-        if (activeCount <= limit && KeysUnique()) {
+        if (keysUnique && activeCount <= limit) {
             AdmitUniqueNoteOn(event, channel, note, limit, settings);
         } else {
             notequeue_detail::AdmitNoteOn(event, output, &limit, true, settings.killOnLimit,
@@ -138,8 +141,7 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
 
 // Inlined into HandleNoteOff, which meets it at every Note Off under the pedal.
 [[gnu::always_inline]] inline void SustainCore::HoldNoteOff(uint8_t channel, uint8_t note,
-                                                            uint8_t velocity) {
-    const bool unique = KeysUnique();
+                                                            uint8_t velocity, bool unique) {
     const int key = ActiveTable::KeyOf(channel, note);
     const int active = unique ? activeNotes.FindKey(key) : activeNotes.Find(channel, note);
     if (active < 0) return;
@@ -165,7 +167,8 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
 [[gnu::always_inline]] inline void SustainCore::HandleNoteOff(midievent& event, uint8_t channel,
                                                               uint8_t note, uint8_t velocity,
                                                               SustainSettings& settings,
-                                                              SustainChanges& changes) {
+                                                              SustainChanges& changes,
+                                                              bool keysUnique) {
     keysDown.Clear(channel, note);
     // Without a pedal per channel or the middle pedal, the one sustain
     // decides, as it did before either existed.
@@ -186,7 +189,7 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
             output.Push(event);
         }
     } else {
-        HoldNoteOff(channel, note, velocity);
+        HoldNoteOff(channel, note, velocity, keysUnique);
     }
     changes.Add(SustainChanges::kCounters);
 }
@@ -233,6 +236,9 @@ bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& change
     const int waiting = input.Count();
     midievent* const events = input.Waiting();
     int32_t floor = earliest;
+    // What the rules write keeps each key in one slot, so what held before
+    // the first event holds for the whole loop.
+    const bool keysUnique = KeysUnique();
     for (int i = 0; i < waiting; ++i) {
         midievent& event = events[i];
         const int32_t offset = event.deltaFrames;
@@ -240,7 +246,7 @@ bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& change
             event.deltaFrames = offset < floor ? floor : lastFrame;
         }
         floor = event.deltaFrames;
-        if (Dispatch(event, settings, changes)) {
+        if (Dispatch(event, settings, changes, keysUnique)) {
             request.program = event.Data1() & 0x7F;
             request.offset = event.deltaFrames;
             earliest = floor;
@@ -255,7 +261,7 @@ bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& change
 
 bool SustainCore::HandleEvent(midievent& event, SustainSettings& settings,
                               SustainChanges& changes) {
-    return Dispatch(event, settings, changes);
+    return Dispatch(event, settings, changes, KeysUnique());
 }
 
 void SustainCore::PassOn(const midievent& event, const SustainSettings& settings) {
@@ -499,11 +505,11 @@ void SustainCore::ReleaseEveryNote(int32_t offset, bool releaseVelocity) {
         const noteinfo& held = heldNotes[h];
         const uint8_t velocity = releaseVelocity ? static_cast<uint8_t>(held.velocity & 0x7F) : 0;
         if (midievent* off = output.Emplace()) {
-            *off = midievent();
-            off->SetMessage(static_cast<uint8_t>(kNoteOff | held.channel),
-                            static_cast<uint8_t>(held.note), velocity);
-            off->deltaFrames = offset;
-            off->noteOffVelocity = velocity;
+            midievent noteOff = midievent::Create(static_cast<uint8_t>(kNoteOff | held.channel),
+                                                  static_cast<uint8_t>(held.note), velocity,
+                                                  offset);
+            noteOff.noteOffVelocity = velocity;
+            *off = noteOff;
         }
         const int active = activeNotes.FindKey(key);
         if (active >= 0) {

@@ -259,20 +259,23 @@ private:
     void SetSustain(bool on, SustainSettings& settings, SustainChanges& changes);
     // HandleEvent's work, inlined into the block's loop, and the rules of
     // each kind of message it hands on.
-    bool Dispatch(midievent& event, SustainSettings& settings, SustainChanges& changes);
+    // keysUnique is KeysUnique() as the caller last saw it: true only if it
+    // still holds.
+    bool Dispatch(midievent& event, SustainSettings& settings, SustainChanges& changes,
+                  bool keysUnique);
     void HandleNoteOn(midievent& event, uint8_t channel, uint8_t note,
-                      const SustainSettings& settings, SustainChanges& changes);
+                      const SustainSettings& settings, SustainChanges& changes, bool keysUnique);
     void AdmitUniqueNoteOn(midievent& event, uint8_t channel, uint8_t note, int limit,
                            const SustainSettings& settings);
     // A Note Off, or a Note On of velocity 0 (which carries no release
     // velocity).
     void HandleNoteOff(midievent& event, uint8_t channel, uint8_t note, uint8_t velocity,
-                       SustainSettings& settings, SustainChanges& changes);
+                       SustainSettings& settings, SustainChanges& changes, bool keysUnique);
     void HandleControlChange(const midievent& event, uint8_t channel, uint8_t controller,
                              uint8_t value, SustainSettings& settings, SustainChanges& changes);
     // Holds the Note Off of a sounding note: its held slot keeps the
     // release velocity of the latest one.
-    void HoldNoteOff(uint8_t channel, uint8_t note, uint8_t velocity);
+    void HoldNoteOff(uint8_t channel, uint8_t note, uint8_t velocity, bool keysUnique);
     // The controllers the pedal options give a meaning: true when the event
     // was taken care of.
     bool HandleOptionController(const midievent& event, uint8_t channel, uint8_t controller,
