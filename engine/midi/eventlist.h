@@ -43,7 +43,7 @@ public:
     // The slot the next Push would fill, now taken: the caller writes every
     // field of it. nullptr, taking nothing, when N wait.
     [[gnu::always_inline]] midievent* Emplace() {
-        if (end == N && !MakeRoom()) return nullptr;
+        if (end == N && (first == 0 || !MakeRoom())) return nullptr;
         return &events[end++];
     }
 
