@@ -88,12 +88,18 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
         if (keysUnique && activeCount <= limit) {
             AdmitUniqueNoteOn(event, channel, note, limit, settings);
         } else {
-            notequeue_detail::AdmitNoteOn(event, output, &limit, true, settings.killOnLimit,
-                                          activeNotes, heldNotes, &activeCount, &heldCount,
-                                          ageCounter, settings.keysSurviveUp);
+            AdmitNoteOn(event, limit, settings);
         }
     }
     changes.Add(SustainChanges::kCounters);
+}
+
+// notequeue.h's admission, out of the block's loop: the general case is rare.
+[[gnu::noinline]] void SustainCore::AdmitNoteOn(midievent& event, int limit,
+                                                const SustainSettings& settings) {
+    notequeue_detail::AdmitNoteOn(event, output, &limit, true, settings.killOnLimit, activeNotes,
+                                  heldNotes, &activeCount, &heldCount, ageCounter,
+                                  settings.keysSurviveUp);
 }
 
 // notequeue.h's admission (retriggering) for tables whose keys are unique and
@@ -505,11 +511,22 @@ void SustainCore::ReleaseEveryNote(int32_t offset, bool releaseVelocity) {
         const noteinfo& held = heldNotes[h];
         const uint8_t velocity = releaseVelocity ? static_cast<uint8_t>(held.velocity & 0x7F) : 0;
         if (midievent* off = output.Emplace()) {
-            midievent noteOff = midievent::Create(static_cast<uint8_t>(kNoteOff | held.channel),
-                                                  static_cast<uint8_t>(held.note), velocity,
-                                                  offset);
-            noteOff.noteOffVelocity = velocity;
-            *off = noteOff;
+            // Every field written once, as midievent() then the message
+            // would leave it.
+            off->type = kMidiEventType;
+            off->byteSize = kMidiEventByteSize;
+            off->deltaFrames = offset;
+            off->flags = 0;
+            off->noteLength = 0;
+            off->noteOffset = 0;
+            off->midiData[0] = static_cast<uint8_t>(kNoteOff | held.channel);
+            off->midiData[1] = static_cast<uint8_t>(held.note);
+            off->midiData[2] = velocity;
+            off->midiData[3] = 0;
+            off->detune = 0;
+            off->noteOffVelocity = velocity;
+            off->reserved[0] = 0;
+            off->reserved[1] = 0;
         }
         const int active = activeNotes.FindKey(key);
         if (active >= 0) {

@@ -265,6 +265,7 @@ private:
                   bool keysUnique);
     void HandleNoteOn(midievent& event, uint8_t channel, uint8_t note,
                       const SustainSettings& settings, SustainChanges& changes, bool keysUnique);
+    void AdmitNoteOn(midievent& event, int limit, const SustainSettings& settings);
     void AdmitUniqueNoteOn(midievent& event, uint8_t channel, uint8_t note, int limit,
                            const SustainSettings& settings);
     // A Note Off, or a Note On of velocity 0 (which carries no release
