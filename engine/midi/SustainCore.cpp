@@ -238,30 +238,36 @@ bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& change
                                ProgramRequest& request) {
     // Each event is handled where it lies in the input queue: what it sends
     // is the only copy made of it. Nothing the rules do touches the input
-    // queue or `earliest`, so both move on once, when the loop ends.
-    const int waiting = input.Count();
-    midievent* const events = input.Waiting();
+    // queue, `earliest` or `lastFrame`, so the loop keeps them in locals and
+    // the queue moves on once, when it ends.
+    midievent* const first = input.Waiting();
+    midievent* const end = first + input.Count();
+    const int32_t last = lastFrame;
     int32_t floor = earliest;
     // What the rules write keeps each key in one slot, so what held before
     // the first event holds for the whole loop.
     const bool keysUnique = KeysUnique();
-    for (int i = 0; i < waiting; ++i) {
-        midievent& event = events[i];
-        const int32_t offset = event.deltaFrames;
-        if (offset < floor || offset > lastFrame) {
-            event.deltaFrames = offset < floor ? floor : lastFrame;
+    for (midievent* event = first; event != end; ++event) {
+        // Never before the event handled last (which is never after the
+        // block's last frame), nor after that frame.
+        int32_t offset = event->deltaFrames;
+        if (offset < floor) {
+            offset = floor;
+        } else if (offset > last) {
+            offset = last;
         }
-        floor = event.deltaFrames;
-        if (Dispatch(event, settings, changes, keysUnique)) {
-            request.program = event.Data1() & 0x7F;
-            request.offset = event.deltaFrames;
+        event->deltaFrames = offset;
+        floor = offset;
+        if (Dispatch(*event, settings, changes, keysUnique)) {
+            request.program = event->Data1() & 0x7F;
+            request.offset = event->deltaFrames;
             earliest = floor;
-            input.DropFront(i + 1);
+            input.DropFront(static_cast<int>(event - first) + 1);
             return true;
         }
     }
     earliest = floor;
-    input.DropFront(waiting);
+    input.DropFront(static_cast<int>(end - first));
     return false;
 }
 
