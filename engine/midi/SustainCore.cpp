@@ -129,9 +129,14 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
         const int32_t oldChannel = activeNotes[victim].channel;
         const int32_t oldNote = activeNotes[victim].note;
         const int oldKey = ActiveTable::KeyOf(oldChannel, oldNote);
-        event.SetMessage(static_cast<uint8_t>(kNoteOff | oldChannel), static_cast<uint8_t>(oldNote),
-                         0);
-        output.Push(event);
+        // Each message is copied out first and then rewritten where it
+        // waits: a whole-event copy right after byte writes to the event
+        // would wait for them.
+        if (midievent* off = output.Emplace()) {
+            *off = event;
+            off->SetMessage(static_cast<uint8_t>(kNoteOff | oldChannel),
+                            static_cast<uint8_t>(oldNote), 0);
+        }
         const int held = heldNotes.FindKey(oldKey);
         if (held >= 0) {
             heldNotes.ClearKey(held, oldKey);
@@ -139,8 +144,13 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
         }
         activeNotes.ClearKey(victim, oldKey);
         activeNotes.SetFree(victim, key, channel, note, velocity, NextNoteAge(ageCounter));
+        if (midievent* on = output.Emplace()) {
+            *on = event;
+            on->SetMessage(static_cast<uint8_t>(kNoteOn | channel), note, velocity);
+        }
+        // The event ends as the last message sent, as the general path
+        // leaves it.
         event.SetMessage(static_cast<uint8_t>(kNoteOn | channel), note, velocity);
-        output.Push(event);
     }
     activeNotes.RescaleIfDue(ageCounter);
 }
@@ -185,15 +195,30 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
         // Every active slot with this note ends, lowest first (clearing the
         // lowest makes the next one the lowest). A Note Off for a note that
         // never sounded at the output is not passed on.
-        const uint8_t sent = settings.keepReleaseVelocity ? velocity : 0;
-        for (int slot = activeNotes.Find(channel, note); slot >= 0;
-             slot = activeNotes.Find(channel, note, slot + 1)) {
-            activeNotes.Clear(slot);
+        const bool keepVelocity = settings.keepReleaseVelocity;
+        const uint8_t sent = keepVelocity ? velocity : 0;
+        const uint8_t status = static_cast<uint8_t>(kNoteOff | channel);
+        const int key = ActiveTable::KeyOf(channel, note);
+        int slot = keysUnique ? activeNotes.FindKey(key) : activeNotes.Find(channel, note);
+        if (slot < 0) return changes.Add(SustainChanges::kCounters);
+        do {
+            if (keysUnique) {
+                activeNotes.ClearKey(slot, key);
+            } else {
+                activeNotes.Clear(slot);
+            }
             if (activeCount > 0) --activeCount;
-            event.SetMessage(static_cast<uint8_t>(kNoteOff | channel), note, sent);
-            if (settings.keepReleaseVelocity) event.noteOffVelocity = sent;
-            output.Push(event);
-        }
+            // Copied out, then rewritten where it waits (see the steal).
+            if (midievent* off = output.Emplace()) {
+                *off = event;
+                off->SetMessage(status, note, sent);
+                if (keepVelocity) off->noteOffVelocity = sent;
+            }
+            slot = keysUnique ? -1 : activeNotes.Find(channel, note, slot + 1);
+        } while (slot >= 0);
+        // The event ends as the Note Off it sent.
+        event.SetMessage(status, note, sent);
+        if (keepVelocity) event.noteOffVelocity = sent;
     } else {
         HoldNoteOff(channel, note, velocity, keysUnique);
     }
@@ -249,14 +274,14 @@ bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& change
     const bool keysUnique = KeysUnique();
     for (midievent* event = first; event != end; ++event) {
         // Never before the event handled last (which is never after the
-        // block's last frame), nor after that frame.
+        // block's last frame), nor after that frame. Written only when it
+        // changes: the event is read whole right after, and a load over a
+        // store still in flight waits for it.
         int32_t offset = event->deltaFrames;
-        if (offset < floor) {
-            offset = floor;
-        } else if (offset > last) {
-            offset = last;
+        if (offset < floor || offset > last) {
+            offset = offset < floor ? floor : last;
+            event->deltaFrames = offset;
         }
-        event->deltaFrames = offset;
         floor = offset;
         if (Dispatch(*event, settings, changes, keysUnique)) {
             request.program = event->Data1() & 0x7F;
