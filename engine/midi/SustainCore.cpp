@@ -82,7 +82,9 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
     }
     // The Note Offs a Note On may set off (a steal, a trim) are ours and
     // carry it as their carrier: no release velocity in either field.
-    if (settings.keepReleaseVelocity) event.noteOffVelocity = 0;
+    // Written only if not 0 already (a write right before the event is
+    // copied out would make the copy wait).
+    if (settings.keepReleaseVelocity && event.noteOffVelocity != 0) event.noteOffVelocity = 0;
     int limit = settings.voiceLimit;
     if (limit >= 0) {
         if (keysUnique && activeCount <= limit) {
@@ -306,27 +308,53 @@ void SustainCore::PassOn(const midievent& event, const SustainSettings& settings
 }
 
 // Inlined into the release walks, of which one runs at every pedal-up.
+// Every field of a Note Off we send for a held note, written once where it
+// waits, as midievent() with the message would leave it.
+[[gnu::always_inline]] inline void WriteHeldNoteOff(midievent& off, int32_t channel, int32_t note,
+                                                    uint8_t velocity, int32_t offset) {
+    off.type = kMidiEventType;
+    off.byteSize = kMidiEventByteSize;
+    off.deltaFrames = offset;
+    off.flags = 0;
+    off.noteLength = 0;
+    off.noteOffset = 0;
+    off.midiData[0] = static_cast<uint8_t>(kNoteOff | (channel & 0x0F));
+    off.midiData[1] = static_cast<uint8_t>(note & 0x7F);
+    off.midiData[2] = velocity;
+    off.midiData[3] = 0;
+    off.detune = 0;
+    off.noteOffVelocity = velocity;
+    off.reserved[0] = 0;
+    off.reserved[1] = 0;
+}
+
+// Inlined into the release walks, of which one runs at every pedal-up.
 [[gnu::always_inline]] inline void SustainCore::EndHeldNote(int slot, int32_t offset,
-                                                            bool releaseVelocity) {
+                                                            bool releaseVelocity,
+                                                            bool keysUnique) {
     const int32_t channel = heldNotes[slot].channel;
     const int32_t note = heldNotes[slot].note;
     const uint8_t velocity =
         releaseVelocity ? static_cast<uint8_t>(heldNotes[slot].velocity & 0x7F) : 0;
     // Built where it waits in the output queue (dropped when full, as Push).
-    if (midievent* off = output.Emplace()) {
-        *off = midievent();
-        off->SetMessage(static_cast<uint8_t>(kNoteOff | (channel & 0x0F)),
-                        static_cast<uint8_t>(note & 0x7F), velocity);
-        off->deltaFrames = offset;
-        off->noteOffVelocity = velocity;
-    }
+    if (midievent* off = output.Emplace()) WriteHeldNoteOff(*off, channel, note, velocity, offset);
     // Keys still down but not held keep sounding; these end here.
-    for (int a = activeNotes.Find(channel, note); a >= 0;
-         a = activeNotes.Find(channel, note, a + 1)) {
-        activeNotes.Clear(a);
-        if (activeCount > 0) --activeCount;
+    if (keysUnique) {
+        const int key = ActiveTable::KeyOf(channel, note);
+        const int a = activeNotes.FindKey(key);
+        if (a >= 0) {
+            activeNotes.ClearKey(a, key);
+            if (activeCount > 0) --activeCount;
+        }
+        heldNotes.ClearKey(slot, key);
+    } else {
+        for (int a = activeNotes.Find(channel, note); a >= 0;
+             a = activeNotes.Find(channel, note, a + 1)) {
+            activeNotes.Clear(a);
+            if (activeCount > 0) --activeCount;
+        }
+        heldNotes.Clear(slot);
     }
-    heldNotes.Clear(slot);
     if (heldCount > 0) --heldCount;
     // Captures only count while the middle pedal is down somewhere.
     if (sostenutoChannels != 0) sostenutoHeld.Clear(channel, note);
@@ -427,6 +455,7 @@ void SustainCore::LiftSostenuto(uint16_t channels, int32_t offset,
     const uint16_t ending = channels & sostenutoChannels;
     if (ending == 0) return;
     sostenutoChannels &= static_cast<uint16_t>(~ending);
+    const bool keysUnique = KeysUnique();
     for (int h = heldNotes.NextOccupied(0); h >= 0; h = heldNotes.NextOccupied(h + 1)) {
         const int32_t channel = heldNotes[h].channel;
         const int32_t note = heldNotes[h].note;
@@ -438,7 +467,7 @@ void SustainCore::LiftSostenuto(uint16_t channels, int32_t offset,
             if (heldCount > 0) --heldCount;
             continue;
         }
-        EndHeldNote(h, offset, settings.keepReleaseVelocity);
+        EndHeldNote(h, offset, settings.keepReleaseVelocity, keysUnique);
     }
     for (int channel = 0; channel < NoteBits::kChannels; ++channel) {
         if ((ending >> channel) & 1u) sostenutoHeld.ClearChannel(channel);
@@ -456,8 +485,10 @@ void SustainCore::DropSostenuto(const SustainSettings& settings, int32_t offset,
 void SustainCore::FlushChannel(uint8_t channel, int32_t offset, const SustainSettings& settings,
                                SustainChanges& changes) {
     // The held notes' Note Offs, owed since their keys came up ...
+    const bool keysUnique = KeysUnique();
     for (int h = heldNotes.NextOccupied(0); h >= 0; h = heldNotes.NextOccupied(h + 1)) {
-        if (heldNotes[h].channel == channel) EndHeldNote(h, offset, settings.keepReleaseVelocity);
+        if (heldNotes[h].channel == channel)
+            EndHeldNote(h, offset, settings.keepReleaseVelocity, keysUnique);
     }
     // ... and the notes whose keys are down are forgotten without one: the
     // message ends them at the synth, and their keys' Note Offs, if they
@@ -509,7 +540,9 @@ void SustainCore::ReleaseHeldNotes(int32_t offset) {
 
 void SustainCore::Release(int32_t offset, const ReleaseRule& rule) {
     const bool everyNote = rule.channel < 0 && !rule.keepSostenuto && !rule.keepKeysDown;
-    if (everyNote && KeysUnique()) {
+    // The walk's writes keep each key in one slot: read once.
+    const bool keysUnique = KeysUnique();
+    if (everyNote && keysUnique) {
         ReleaseEveryNote(offset, rule.releaseVelocity);
         return;
     }
@@ -530,7 +563,7 @@ void SustainCore::Release(int32_t offset, const ReleaseRule& rule) {
                 continue;
             }
         }
-        EndHeldNote(h, offset, rule.releaseVelocity);
+        EndHeldNote(h, offset, rule.releaseVelocity, keysUnique);
     }
 }
 
@@ -541,24 +574,8 @@ void SustainCore::ReleaseEveryNote(int32_t offset, bool releaseVelocity) {
     const int released = heldNotes.Drain([&](int h, int key) {
         const noteinfo& held = heldNotes[h];
         const uint8_t velocity = releaseVelocity ? static_cast<uint8_t>(held.velocity & 0x7F) : 0;
-        if (midievent* off = output.Emplace()) {
-            // Every field written once, as midievent() then the message
-            // would leave it.
-            off->type = kMidiEventType;
-            off->byteSize = kMidiEventByteSize;
-            off->deltaFrames = offset;
-            off->flags = 0;
-            off->noteLength = 0;
-            off->noteOffset = 0;
-            off->midiData[0] = static_cast<uint8_t>(kNoteOff | held.channel);
-            off->midiData[1] = static_cast<uint8_t>(held.note);
-            off->midiData[2] = velocity;
-            off->midiData[3] = 0;
-            off->detune = 0;
-            off->noteOffVelocity = velocity;
-            off->reserved[0] = 0;
-            off->reserved[1] = 0;
-        }
+        if (midievent* off = output.Emplace())
+            WriteHeldNoteOff(*off, held.channel, held.note, velocity, offset);
         const int active = activeNotes.FindKey(key);
         if (active >= 0) {
             activeNotes.ClearKey(active, key);

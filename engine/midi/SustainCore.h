@@ -285,7 +285,7 @@ private:
     void ReleaseEveryNote(int32_t offset, bool releaseVelocity);
     // Sends the held note's Note Off and ends it: its held slot, every active
     // slot of the note, and any hold of the middle pedal on it.
-    void EndHeldNote(int slot, int32_t offset, bool releaseVelocity);
+    void EndHeldNote(int slot, int32_t offset, bool releaseVelocity, bool keysUnique);
     // The sustaining controller on `channel` with a pedal per channel.
     void ChannelPedal(uint8_t channel, bool down, int32_t offset, SustainSettings& settings,
                       SustainChanges& changes);
