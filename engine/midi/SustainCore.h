@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The sustain processor's per-block MIDI rules and the state they work on:
 // the active and held note tables with their counters and the age counter,
-// the input and output queues of a block, and the pending release.
+// the input and output queues of a block (each a list filled and emptied
+// once a block), and the pending release.
 //
 // It knows no host, editor or lock. Its caller fills a SustainSettings from
 // its current program before each call that takes one, feeds the host's
@@ -157,6 +158,8 @@ public:
     // midievent&) and returns how many. After EndBlock only those that waited
     // then: anything pushed since (at offset 0) would land behind later
     // offsets, so it opens the next flush instead. Without EndBlock, all.
+    // The events handed over stay where they lie until the core next sends
+    // something, so their addresses may be passed on until then.
     template <class Emit>
     int Flush(Emit&& emit) {
         const int ready = outputEnd >= 0 && outputEnd < kQueueSize ? outputEnd : kQueueSize;
@@ -164,7 +167,8 @@ public:
         // Each event is handed over where it lies in the queue, and the queue
         // moves on once at the end.
         const int taken = ready < output.Count() ? ready : output.Count();
-        for (int i = 0; i < taken; ++i) emit(static_cast<const midievent&>(output.Peek(i)));
+        const midievent* const events = output.Waiting();
+        for (int i = 0; i < taken; ++i) emit(events[i]);
         output.DropFront(taken);
         return taken;
     }
