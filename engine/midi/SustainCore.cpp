@@ -202,7 +202,10 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
         const uint8_t status = static_cast<uint8_t>(kNoteOff | channel);
         const int key = ActiveTable::KeyOf(channel, note);
         int slot = keysUnique ? activeNotes.FindKey(key) : activeNotes.Find(channel, note);
-        if (slot < 0) return changes.Add(SustainChanges::kCounters);
+        if (slot < 0) {
+            changes.Add(SustainChanges::kCounters);
+            return;
+        }
         do {
             if (keysUnique) {
                 activeNotes.ClearKey(slot, key);
