@@ -31,6 +31,10 @@ VstInt32 VSTPlugin::processEvents(VstEvents* events) {
     // two that VstEvents declares: the entries are read from the list's own
     // memory, not through the declared array, whose bound they exceed.
     const VstEvent* const* entries = VstEventEntries(events);
+    int room = 0;
+    midievent* const first = core.ReceiveRoom(room);
+    midievent* const end = first + room;
+    midievent* slot = first;
     for (VstInt32 i = 0; i < count; ++i) {
         const VstEvent* event = entries[i];
         // The type alone says what the record is. Hosts hand over whole
@@ -40,13 +44,14 @@ VstInt32 VSTPlugin::processEvents(VstEvents* events) {
         if (!event || event->type != kVstMidiType) continue;
         // A full queue drops every further event, so there is nothing left
         // to read; this also bounds the work for an overlong list.
-        midievent* slot = core.ReceiveSlot();
-        if (!slot) break;
+        if (slot == end) break;
         // Copied once, into the queue: the event is handled and handed back
         // from there. What goes back to a host carries the documented size.
         std::memcpy(static_cast<void*>(slot), event, sizeof *slot);
         slot->byteSize = vexa::midi::kMidiEventByteSize;
+        ++slot;
     }
+    core.Received(static_cast<int>(slot - first));
     return 0;
 }
 

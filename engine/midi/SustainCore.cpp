@@ -42,7 +42,8 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
 // Inlined into the block's loop, the one place that meets every event.
 [[gnu::always_inline]] inline bool SustainCore::Dispatch(midievent& event,
                                                          SustainSettings& settings,
-                                                         SustainChanges& changes) {
+                                                         SustainChanges& changes,
+                                                         bool keysUnique) {
     const uint8_t status = event.StatusByte();
     const uint8_t kind = status & 0xF0;
     const uint8_t channel = status & 0x0F;
@@ -50,11 +51,12 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
     const uint8_t data2 = event.Data2() & 0x7F;
 
     if (kind == kNoteOn && data2 > 0) {
-        HandleNoteOn(event, channel, data1, settings, changes);
+        HandleNoteOn(event, channel, data1, settings, changes, keysUnique);
         return false;
     }
     if (kind == kNoteOff || kind == kNoteOn) {
-        HandleNoteOff(event, channel, data1, kind == kNoteOff ? data2 : 0, settings, changes);
+        HandleNoteOff(event, channel, data1, kind == kNoteOff ? data2 : 0, settings, changes,
+                      keysUnique);
         return false;
     }
     if (kind == kControlChange) {
@@ -70,7 +72,8 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
 [[gnu::always_inline]] inline void SustainCore::HandleNoteOn(midievent& event, uint8_t channel,
                                                              uint8_t note,
                                                              const SustainSettings& settings,
-                                                             SustainChanges& changes) {
+                                                             SustainChanges& changes,
+                                                             bool keysUnique) {
     keysDown.Set(channel, note);
     // A note begun now is not one the middle pedal captured, whatever a
     // note of the same key that ended earlier was.
@@ -79,22 +82,90 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
     }
     // The Note Offs a Note On may set off (a steal, a trim) are ours and
     // carry it as their carrier: no release velocity in either field.
-    if (settings.keepReleaseVelocity) event.noteOffVelocity = 0;
+    // Written only if not 0 already (a write right before the event is
+    // copied out would make the copy wait).
+    if (settings.keepReleaseVelocity && event.noteOffVelocity != 0) event.noteOffVelocity = 0;
     int limit = settings.voiceLimit;
-    midiNoteOnQueueAdvanced<kQueueSize>(event, &output, &limit, true, settings.killOnLimit,
-                                        settings.sustainOn, activeNotes, heldNotes, &activeCount,
-                                        &heldCount, ageCounter, settings.keysSurviveUp);
+    if (limit >= 0) {
+        if (keysUnique && activeCount <= limit) {
+            AdmitUniqueNoteOn(event, channel, note, limit, settings);
+        } else {
+            AdmitNoteOn(event, limit, settings);
+        }
+    }
     changes.Add(SustainChanges::kCounters);
+}
+
+// notequeue.h's admission, out of the block's loop: the general case is rare.
+[[gnu::noinline]] void SustainCore::AdmitNoteOn(midievent& event, int limit,
+                                                const SustainSettings& settings) {
+    notequeue_detail::AdmitNoteOn(event, output, &limit, true, settings.killOnLimit, activeNotes,
+                                  heldNotes, &activeCount, &heldCount, ageCounter,
+                                  settings.keysSurviveUp);
+}
+
+// notequeue.h's admission (retriggering) for tables whose keys are unique and
+// a count not over the limit: the same choices, each key looked up once.
+[[gnu::always_inline]] inline void SustainCore::AdmitUniqueNoteOn(midievent& event,
+                                                                  uint8_t channel, uint8_t note,
+                                                                  int limit,
+                                                                  const SustainSettings& settings) {
+    const int key = ActiveTable::KeyOf(channel, note);
+    const uint8_t velocity = event.Data2() & 0x7F;
+    const int found = activeNotes.FindKey(key);
+    if (found >= 0) {
+        activeNotes.Refresh(found, velocity, NextNoteAge(ageCounter));
+        notequeue_detail::ForwardRestrike(event, output, settings.keysSurviveUp);
+    } else if (activeCount < limit) {
+        const int slot = activeNotes.FirstFree();
+        if (slot < 0) return;
+        activeNotes.SetFree(slot, key, channel, note, velocity, NextNoteAge(ageCounter));
+        ++activeCount;
+        output.Push(event);
+    } else {
+        // At the limit: the oldest note is stolen, its Note Off carried by
+        // the event, and its slot takes the new note.
+        if (!settings.killOnLimit) return;
+        const int victim = activeNotes.Oldest(ageCounter);
+        if (victim < 0) return;
+        const int32_t oldChannel = activeNotes[victim].channel;
+        const int32_t oldNote = activeNotes[victim].note;
+        const int oldKey = ActiveTable::KeyOf(oldChannel, oldNote);
+        // Each message is copied out first and then rewritten where it
+        // waits: a whole-event copy right after byte writes to the event
+        // would wait for them.
+        if (midievent* off = output.Emplace()) {
+            *off = event;
+            off->SetMessage(static_cast<uint8_t>(kNoteOff | oldChannel),
+                            static_cast<uint8_t>(oldNote), 0);
+        }
+        const int held = heldNotes.FindKey(oldKey);
+        if (held >= 0) {
+            heldNotes.ClearKey(held, oldKey);
+            if (heldCount > 0) --heldCount;
+        }
+        activeNotes.ClearKey(victim, oldKey);
+        activeNotes.SetFree(victim, key, channel, note, velocity, NextNoteAge(ageCounter));
+        if (midievent* on = output.Emplace()) {
+            *on = event;
+            on->SetMessage(static_cast<uint8_t>(kNoteOn | channel), note, velocity);
+        }
+        // The event ends as the last message sent, as the general path
+        // leaves it.
+        event.SetMessage(static_cast<uint8_t>(kNoteOn | channel), note, velocity);
+    }
+    activeNotes.RescaleIfDue(ageCounter);
 }
 
 // Inlined into HandleNoteOff, which meets it at every Note Off under the pedal.
 [[gnu::always_inline]] inline void SustainCore::HoldNoteOff(uint8_t channel, uint8_t note,
-                                                            uint8_t velocity) {
-    const int active = activeNotes.Find(channel, note);
+                                                            uint8_t velocity, bool unique) {
+    const int key = ActiveTable::KeyOf(channel, note);
+    const int active = unique ? activeNotes.FindKey(key) : activeNotes.Find(channel, note);
     if (active < 0) return;
     // The held slot keeps the release velocity of the latest Note Off, for
     // the Note Off that ends it.
-    const int held = heldNotes.Find(channel, note);
+    const int held = unique ? heldNotes.FindKey(key) : heldNotes.Find(channel, note);
     if (held >= 0) {
         heldNotes.SetVelocity(held, velocity);
         return;
@@ -102,16 +173,20 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
     // With the held table full the note is not remembered; it ends with a
     // later Note Off, the limit or a reset.
     const int freeSlot = heldNotes.FirstFree();
-    if (freeSlot >= 0) {
+    if (freeSlot < 0) return;
+    if (unique) {
+        heldNotes.SetFree(freeSlot, key, channel, note, velocity, activeNotes[active].age);
+    } else {
         heldNotes.Set(freeSlot, channel, note, velocity, activeNotes[active].age);
-        ++heldCount;
     }
+    ++heldCount;
 }
 
 [[gnu::always_inline]] inline void SustainCore::HandleNoteOff(midievent& event, uint8_t channel,
                                                               uint8_t note, uint8_t velocity,
                                                               SustainSettings& settings,
-                                                              SustainChanges& changes) {
+                                                              SustainChanges& changes,
+                                                              bool keysUnique) {
     keysDown.Clear(channel, note);
     // Without a pedal per channel or the middle pedal, the one sustain
     // decides, as it did before either existed.
@@ -122,17 +197,35 @@ void SustainCore::BeginBlock(int32_t frames, SustainSettings& settings, SustainC
         // Every active slot with this note ends, lowest first (clearing the
         // lowest makes the next one the lowest). A Note Off for a note that
         // never sounded at the output is not passed on.
-        const uint8_t sent = settings.keepReleaseVelocity ? velocity : 0;
-        for (int slot = activeNotes.Find(channel, note); slot >= 0;
-             slot = activeNotes.Find(channel, note, slot + 1)) {
-            activeNotes.Clear(slot);
-            if (activeCount > 0) --activeCount;
-            event.SetMessage(static_cast<uint8_t>(kNoteOff | channel), note, sent);
-            if (settings.keepReleaseVelocity) event.noteOffVelocity = sent;
-            output.Push(event);
+        const bool keepVelocity = settings.keepReleaseVelocity;
+        const uint8_t sent = keepVelocity ? velocity : 0;
+        const uint8_t status = static_cast<uint8_t>(kNoteOff | channel);
+        const int key = ActiveTable::KeyOf(channel, note);
+        int slot = keysUnique ? activeNotes.FindKey(key) : activeNotes.Find(channel, note);
+        if (slot < 0) {
+            changes.Add(SustainChanges::kCounters);
+            return;
         }
+        do {
+            if (keysUnique) {
+                activeNotes.ClearKey(slot, key);
+            } else {
+                activeNotes.Clear(slot);
+            }
+            if (activeCount > 0) --activeCount;
+            // Copied out, then rewritten where it waits (see the steal).
+            if (midievent* off = output.Emplace()) {
+                *off = event;
+                off->SetMessage(status, note, sent);
+                if (keepVelocity) off->noteOffVelocity = sent;
+            }
+            slot = keysUnique ? -1 : activeNotes.Find(channel, note, slot + 1);
+        } while (slot >= 0);
+        // The event ends as the Note Off it sent.
+        event.SetMessage(status, note, sent);
+        if (keepVelocity) event.noteOffVelocity = sent;
     } else {
-        HoldNoteOff(channel, note, velocity);
+        HoldNoteOff(channel, note, velocity, keysUnique);
     }
     changes.Add(SustainChanges::kCounters);
 }
@@ -175,32 +268,42 @@ bool SustainCore::HandleEvents(SustainSettings& settings, SustainChanges& change
                                ProgramRequest& request) {
     // Each event is handled where it lies in the input queue: what it sends
     // is the only copy made of it. Nothing the rules do touches the input
-    // queue or `earliest`, so both move on once, when the loop ends.
-    const int waiting = input.Count();
+    // queue, `earliest` or `lastFrame`, so the loop keeps them in locals and
+    // the queue moves on once, when it ends.
+    midievent* const first = input.Waiting();
+    midievent* const end = first + input.Count();
+    const int32_t last = lastFrame;
     int32_t floor = earliest;
-    for (int i = 0; i < waiting; ++i) {
-        midievent& event = input.Peek(i);
-        const int32_t offset = event.deltaFrames;
-        if (offset < floor || offset > lastFrame) {
-            event.deltaFrames = offset < floor ? floor : lastFrame;
+    // What the rules write keeps each key in one slot, so what held before
+    // the first event holds for the whole loop.
+    const bool keysUnique = KeysUnique();
+    for (midievent* event = first; event != end; ++event) {
+        // Never before the event handled last (which is never after the
+        // block's last frame), nor after that frame. Written only when it
+        // changes: the event is read whole right after, and a load over a
+        // store still in flight waits for it.
+        int32_t offset = event->deltaFrames;
+        if (offset < floor || offset > last) {
+            offset = offset < floor ? floor : last;
+            event->deltaFrames = offset;
         }
-        floor = event.deltaFrames;
-        if (Dispatch(event, settings, changes)) {
-            request.program = event.Data1() & 0x7F;
-            request.offset = event.deltaFrames;
+        floor = offset;
+        if (Dispatch(*event, settings, changes, keysUnique)) {
+            request.program = event->Data1() & 0x7F;
+            request.offset = event->deltaFrames;
             earliest = floor;
-            input.DropFront(i + 1);
+            input.DropFront(static_cast<int>(event - first) + 1);
             return true;
         }
     }
     earliest = floor;
-    input.DropFront(waiting);
+    input.DropFront(static_cast<int>(end - first));
     return false;
 }
 
 bool SustainCore::HandleEvent(midievent& event, SustainSettings& settings,
                               SustainChanges& changes) {
-    return Dispatch(event, settings, changes);
+    return Dispatch(event, settings, changes, KeysUnique());
 }
 
 void SustainCore::PassOn(const midievent& event, const SustainSettings& settings) {
@@ -208,27 +311,53 @@ void SustainCore::PassOn(const midievent& event, const SustainSettings& settings
 }
 
 // Inlined into the release walks, of which one runs at every pedal-up.
+// Every field of a Note Off we send for a held note, written once where it
+// waits, as midievent() with the message would leave it.
+[[gnu::always_inline]] inline void WriteHeldNoteOff(midievent& off, int32_t channel, int32_t note,
+                                                    uint8_t velocity, int32_t offset) {
+    off.type = kMidiEventType;
+    off.byteSize = kMidiEventByteSize;
+    off.deltaFrames = offset;
+    off.flags = 0;
+    off.noteLength = 0;
+    off.noteOffset = 0;
+    off.midiData[0] = static_cast<uint8_t>(kNoteOff | (channel & 0x0F));
+    off.midiData[1] = static_cast<uint8_t>(note & 0x7F);
+    off.midiData[2] = velocity;
+    off.midiData[3] = 0;
+    off.detune = 0;
+    off.noteOffVelocity = velocity;
+    off.reserved[0] = 0;
+    off.reserved[1] = 0;
+}
+
+// Inlined into the release walks, of which one runs at every pedal-up.
 [[gnu::always_inline]] inline void SustainCore::EndHeldNote(int slot, int32_t offset,
-                                                            bool releaseVelocity) {
+                                                            bool releaseVelocity,
+                                                            bool keysUnique) {
     const int32_t channel = heldNotes[slot].channel;
     const int32_t note = heldNotes[slot].note;
     const uint8_t velocity =
         releaseVelocity ? static_cast<uint8_t>(heldNotes[slot].velocity & 0x7F) : 0;
     // Built where it waits in the output queue (dropped when full, as Push).
-    if (midievent* off = output.Emplace()) {
-        *off = midievent();
-        off->SetMessage(static_cast<uint8_t>(kNoteOff | (channel & 0x0F)),
-                        static_cast<uint8_t>(note & 0x7F), velocity);
-        off->deltaFrames = offset;
-        off->noteOffVelocity = velocity;
-    }
+    if (midievent* off = output.Emplace()) WriteHeldNoteOff(*off, channel, note, velocity, offset);
     // Keys still down but not held keep sounding; these end here.
-    for (int a = activeNotes.Find(channel, note); a >= 0;
-         a = activeNotes.Find(channel, note, a + 1)) {
-        activeNotes.Clear(a);
-        if (activeCount > 0) --activeCount;
+    if (keysUnique) {
+        const int key = ActiveTable::KeyOf(channel, note);
+        const int a = activeNotes.FindKey(key);
+        if (a >= 0) {
+            activeNotes.ClearKey(a, key);
+            if (activeCount > 0) --activeCount;
+        }
+        heldNotes.ClearKey(slot, key);
+    } else {
+        for (int a = activeNotes.Find(channel, note); a >= 0;
+             a = activeNotes.Find(channel, note, a + 1)) {
+            activeNotes.Clear(a);
+            if (activeCount > 0) --activeCount;
+        }
+        heldNotes.Clear(slot);
     }
-    heldNotes.Clear(slot);
     if (heldCount > 0) --heldCount;
     // Captures only count while the middle pedal is down somewhere.
     if (sostenutoChannels != 0) sostenutoHeld.Clear(channel, note);
@@ -329,6 +458,7 @@ void SustainCore::LiftSostenuto(uint16_t channels, int32_t offset,
     const uint16_t ending = channels & sostenutoChannels;
     if (ending == 0) return;
     sostenutoChannels &= static_cast<uint16_t>(~ending);
+    const bool keysUnique = KeysUnique();
     for (int h = heldNotes.NextOccupied(0); h >= 0; h = heldNotes.NextOccupied(h + 1)) {
         const int32_t channel = heldNotes[h].channel;
         const int32_t note = heldNotes[h].note;
@@ -340,7 +470,7 @@ void SustainCore::LiftSostenuto(uint16_t channels, int32_t offset,
             if (heldCount > 0) --heldCount;
             continue;
         }
-        EndHeldNote(h, offset, settings.keepReleaseVelocity);
+        EndHeldNote(h, offset, settings.keepReleaseVelocity, keysUnique);
     }
     for (int channel = 0; channel < NoteBits::kChannels; ++channel) {
         if ((ending >> channel) & 1u) sostenutoHeld.ClearChannel(channel);
@@ -358,8 +488,10 @@ void SustainCore::DropSostenuto(const SustainSettings& settings, int32_t offset,
 void SustainCore::FlushChannel(uint8_t channel, int32_t offset, const SustainSettings& settings,
                                SustainChanges& changes) {
     // The held notes' Note Offs, owed since their keys came up ...
+    const bool keysUnique = KeysUnique();
     for (int h = heldNotes.NextOccupied(0); h >= 0; h = heldNotes.NextOccupied(h + 1)) {
-        if (heldNotes[h].channel == channel) EndHeldNote(h, offset, settings.keepReleaseVelocity);
+        if (heldNotes[h].channel == channel)
+            EndHeldNote(h, offset, settings.keepReleaseVelocity, keysUnique);
     }
     // ... and the notes whose keys are down are forgotten without one: the
     // message ends them at the synth, and their keys' Note Offs, if they
@@ -411,6 +543,12 @@ void SustainCore::ReleaseHeldNotes(int32_t offset) {
 
 void SustainCore::Release(int32_t offset, const ReleaseRule& rule) {
     const bool everyNote = rule.channel < 0 && !rule.keepSostenuto && !rule.keepKeysDown;
+    // The walk's writes keep each key in one slot: read once.
+    const bool keysUnique = KeysUnique();
+    if (everyNote && keysUnique) {
+        ReleaseEveryNote(offset, rule.releaseVelocity);
+        return;
+    }
     // Held slots in ascending order; each pass clears only its own held slot,
     // so the walk sees every one that was occupied when it began.
     for (int h = heldNotes.NextOccupied(0); h >= 0; h = heldNotes.NextOccupied(h + 1)) {
@@ -428,8 +566,27 @@ void SustainCore::Release(int32_t offset, const ReleaseRule& rule) {
                 continue;
             }
         }
-        EndHeldNote(h, offset, rule.releaseVelocity);
+        EndHeldNote(h, offset, rule.releaseVelocity, keysUnique);
     }
+}
+
+// Release's walk when every held note ends and each key has one slot: the
+// same Note Offs in the same order, the held table emptied in one sweep.
+void SustainCore::ReleaseEveryNote(int32_t offset, bool releaseVelocity) {
+    const bool sostenutoDown = sostenutoChannels != 0;
+    const int released = heldNotes.Drain([&](int h, int key) {
+        const noteinfo& held = heldNotes[h];
+        const uint8_t velocity = releaseVelocity ? static_cast<uint8_t>(held.velocity & 0x7F) : 0;
+        if (midievent* off = output.Emplace())
+            WriteHeldNoteOff(*off, held.channel, held.note, velocity, offset);
+        const int active = activeNotes.FindKey(key);
+        if (active >= 0) {
+            activeNotes.ClearKey(active, key);
+            if (activeCount > 0) --activeCount;
+        }
+        if (sostenutoDown) sostenutoHeld.Clear(held.channel, held.note);
+    });
+    heldCount = heldCount > released ? heldCount - released : 0;
 }
 
 void SustainCore::ReduceVoices(int limit, int32_t offset) {

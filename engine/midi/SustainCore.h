@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The sustain processor's per-block MIDI rules and the state they work on:
 // the active and held note tables with their counters and the age counter,
-// the input and output queues of a block, and the pending release.
+// the input and output queues of a block (each a list filled and emptied
+// once a block), and the pending release.
 //
 // It knows no host, editor or lock. Its caller fills a SustainSettings from
 // its current program before each call that takes one, feeds the host's
@@ -15,7 +16,7 @@
 #include <cstdint>
 
 #include "engine/midi/midievent.h"
-#include "engine/midi/midiqueue.h"
+#include "engine/midi/eventlist.h"
 #include "engine/midi/notebits.h"
 #include "engine/midi/noteinfo.h"
 #include "engine/midi/notetable.h"
@@ -112,6 +113,11 @@ public:
     // The slot the next event goes into, now taken: the caller writes every
     // byte of it. Null, taking nothing, when the queue is full.
     midievent* ReceiveSlot() { return input.Emplace(); }
+    // For a whole list of the host's events: the slots the next events go
+    // into, `room` of them (none when the queue is full). The caller writes
+    // every byte of the first n, in order, and then calls Received(n).
+    midievent* ReceiveRoom(int& room) { return input.Room(room); }
+    void Received(int n) { input.Added(n); }
     bool IsInputFull() const { return input.IsFull(); }
     // Whether the next block has anything to do: events waiting or a
     // release pending. A block without either may skip the whole sequence.
@@ -152,6 +158,8 @@ public:
     // midievent&) and returns how many. After EndBlock only those that waited
     // then: anything pushed since (at offset 0) would land behind later
     // offsets, so it opens the next flush instead. Without EndBlock, all.
+    // The events handed over stay where they lie until the core next sends
+    // something, so their addresses may be passed on until then.
     template <class Emit>
     int Flush(Emit&& emit) {
         const int ready = outputEnd >= 0 && outputEnd < kQueueSize ? outputEnd : kQueueSize;
@@ -159,7 +167,8 @@ public:
         // Each event is handed over where it lies in the queue, and the queue
         // moves on once at the end.
         const int taken = ready < output.Count() ? ready : output.Count();
-        for (int i = 0; i < taken; ++i) emit(static_cast<const midievent&>(output.Peek(i)));
+        const midievent* const events = output.Waiting();
+        for (int i = 0; i < taken; ++i) emit(events[i]);
         output.DropFront(taken);
         return taken;
     }
@@ -242,29 +251,45 @@ private:
     // The rule of a sustain pedal coming up under these settings.
     static ReleaseRule SustainRelease(const SustainSettings& settings, int channel = -1);
 
+    using ActiveTable = NoteTable<kNoteSlots>;
+    using HeldTable = NoteTable<kNoteSlots, false>;
+
+    // Whether both tables hold every key in one slot at most, inside MIDI's
+    // range: the rules keep them so, and the paths below then look each key
+    // up once. Anything else takes the general paths, which give the same
+    // results.
+    bool KeysUnique() const { return activeNotes.KeysUnique() && heldNotes.KeysUnique(); }
+
     void SetSustain(bool on, SustainSettings& settings, SustainChanges& changes);
     // HandleEvent's work, inlined into the block's loop, and the rules of
     // each kind of message it hands on.
-    bool Dispatch(midievent& event, SustainSettings& settings, SustainChanges& changes);
+    // keysUnique is KeysUnique() as the caller last saw it: true only if it
+    // still holds.
+    bool Dispatch(midievent& event, SustainSettings& settings, SustainChanges& changes,
+                  bool keysUnique);
     void HandleNoteOn(midievent& event, uint8_t channel, uint8_t note,
-                      const SustainSettings& settings, SustainChanges& changes);
+                      const SustainSettings& settings, SustainChanges& changes, bool keysUnique);
+    void AdmitNoteOn(midievent& event, int limit, const SustainSettings& settings);
+    void AdmitUniqueNoteOn(midievent& event, uint8_t channel, uint8_t note, int limit,
+                           const SustainSettings& settings);
     // A Note Off, or a Note On of velocity 0 (which carries no release
     // velocity).
     void HandleNoteOff(midievent& event, uint8_t channel, uint8_t note, uint8_t velocity,
-                       SustainSettings& settings, SustainChanges& changes);
+                       SustainSettings& settings, SustainChanges& changes, bool keysUnique);
     void HandleControlChange(const midievent& event, uint8_t channel, uint8_t controller,
                              uint8_t value, SustainSettings& settings, SustainChanges& changes);
     // Holds the Note Off of a sounding note: its held slot keeps the
     // release velocity of the latest one.
-    void HoldNoteOff(uint8_t channel, uint8_t note, uint8_t velocity);
+    void HoldNoteOff(uint8_t channel, uint8_t note, uint8_t velocity, bool keysUnique);
     // The controllers the pedal options give a meaning: true when the event
     // was taken care of.
     bool HandleOptionController(const midievent& event, uint8_t channel, uint8_t controller,
                                 uint8_t value, SustainSettings& settings, SustainChanges& changes);
     void Release(int32_t offset, const ReleaseRule& rule);
+    void ReleaseEveryNote(int32_t offset, bool releaseVelocity);
     // Sends the held note's Note Off and ends it: its held slot, every active
     // slot of the note, and any hold of the middle pedal on it.
-    void EndHeldNote(int slot, int32_t offset, bool releaseVelocity);
+    void EndHeldNote(int slot, int32_t offset, bool releaseVelocity, bool keysUnique);
     // The sustaining controller on `channel` with a pedal per channel.
     void ChannelPedal(uint8_t channel, bool down, int32_t offset, SustainSettings& settings,
                       SustainChanges& changes);
@@ -286,13 +311,14 @@ private:
     // is off no pedal is down, and when it came on with none down, all are.
     uint16_t PedalChannels(const SustainSettings& settings);
 
-    midiqueue<kQueueSize> input;
-    midiqueue<kQueueSize> output;
+    // Each filled and emptied once a block (eventlist.h).
+    EventList<kQueueSize> input;
+    EventList<kQueueSize> output;
     // Constructed with every slot free (age -1.0). Only the active notes'
     // oldest is ever asked for (to steal or cut): the held table keeps no age
     // order.
-    NoteTable<kNoteSlots> activeNotes;
-    NoteTable<kNoteSlots, false> heldNotes;
+    ActiveTable activeNotes;
+    HeldTable heldNotes;
     int activeCount = 0;
     int heldCount = 0;
     float ageCounter = 0.0f;

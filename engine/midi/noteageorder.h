@@ -39,7 +39,7 @@ public:
     // Links the newly occupied (or refreshed) slot at the young end; `slots`
     // gives the ages, as slots[i].age.
     template <class Slots>
-    void Append(int slot, const Slots& slots) {
+    [[gnu::always_inline]] void Append(int slot, const Slots& slots) {
         const Slot s = static_cast<Slot>(slot);
         next[s] = kEnd;
         prev[s] = tail;
@@ -55,7 +55,7 @@ public:
     }
 
     // Unlinks an occupied slot.
-    void Remove(int slot) {
+    [[gnu::always_inline]] void Remove(int slot) {
         const Slot s = static_cast<Slot>(slot);
         if (prev[s] == kEnd) head = next[s]; else next[prev[s]] = next[s];
         if (next[s] == kEnd) tail = prev[s]; else prev[next[s]] = prev[s];

@@ -68,6 +68,18 @@ public:
         if (slot < held) lowest[key] = static_cast<Slot>(slot);
     }
 
+    // Slot `slot` became occupied by `key` (in range), which no other slot
+    // holds: as Add.
+    void AddNew(int slot, int key) {
+        keyOfSlot[slot] = static_cast<Key>(key);
+        lowest[key] = static_cast<Slot>(slot);
+    }
+    // The occupied slot `slot`, the one holder of `key` (in range), is being
+    // emptied: as Remove.
+    void RemoveKey(int key) { lowest[key] = kEmpty; }
+    // The key slot `slot` was added under; only while it is occupied.
+    int KeyOfSlot(int slot) const { return keyOfSlot[slot]; }
+
     // The occupied slot `slot` is being emptied or rewritten. nextHolding()
     // must answer the lowest other occupied slot above it that holds the same
     // channel and note, or -1; it is asked only while repeats exist, so the

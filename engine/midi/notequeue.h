@@ -47,8 +47,8 @@ private:
 
 // Ends the note in `slot` at the output. The received event is reused as the
 // carrier, so the Note Off keeps its sample offset and pass-through fields.
-template <int N>
-inline void EmitNoteOff(midievent& event, midiqueue<N>& out, const noteinfo& slot) {
+template <class Out>
+inline void EmitNoteOff(midievent& event, Out& out, const noteinfo& slot) {
     event.SetMessage(static_cast<uint8_t>(0x80 | (slot.channel & 0x0F)),
                      static_cast<uint8_t>(slot.note & 0x7F), 0);
     out.Push(event);
@@ -56,8 +56,8 @@ inline void EmitNoteOff(midievent& event, midiqueue<N>& out, const noteinfo& slo
 
 // A note that ends at the output must not stay held, or the pedal release
 // would send a second Note Off for it.
-template <int N, class HeldTable>
-inline void EndActiveNote(midievent& event, midiqueue<N>& out, const noteinfo& slot,
+template <class Out, class HeldTable>
+inline void EndActiveNote(midievent& event, Out& out, const noteinfo& slot,
                           HeldTable& held, int* heldCount) {
     EmitNoteOff(event, out, slot);
     held.Remove(slot.channel, slot.note, heldCount);
@@ -67,8 +67,8 @@ inline void EndActiveNote(midievent& event, midiqueue<N>& out, const noteinfo& s
 // goes out just before the new Note On, at the same offset, so that a synth
 // ends the old voice instead of stacking a second one on the key. Ours, so
 // no release velocity.
-template <int N>
-inline void ForwardRestrike(const midievent& event, midiqueue<N>& out, bool restrikeEndsFirst) {
+template <class Out>
+inline void ForwardRestrike(const midievent& event, Out& out, bool restrikeEndsFirst) {
     if (restrikeEndsFirst) {
         midievent off = event;
         off.SetMessage(static_cast<uint8_t>(0x80 | (event.StatusByte() & 0x0F)),
@@ -79,10 +79,12 @@ inline void ForwardRestrike(const midievent& event, midiqueue<N>& out, bool rest
     out.Push(event);
 }
 
-// The admission itself, for either kind of table; see midiNoteOnQueueAdvanced.
-// Inlined into its caller, which runs it for every Note On.
-template <int N, class ActiveTable, class HeldTable>
-[[gnu::always_inline]] inline void AdmitNoteOn(midievent& event, midiqueue<N>& out, int* limit,
+// The admission itself, for either kind of table and any output with the
+// queue's Push (the ring, or the sustain core's list); see
+// midiNoteOnQueueAdvanced. Inlined into its caller, which runs it for every
+// Note On.
+template <class Out, class ActiveTable, class HeldTable>
+[[gnu::always_inline]] inline void AdmitNoteOn(midievent& event, Out& out, int* limit,
                                                bool retrigger, bool killOnLimit,
                                                ActiveTable& active, HeldTable& held,
                                                int* activeCount, int* heldCount, float& ageCounter,

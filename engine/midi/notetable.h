@@ -68,6 +68,54 @@ public:
         return ScanFind(channel, note, from);
     }
 
+    // ---- The one-key fast path. While every occupied slot holds its own
+    // channel and key inside MIDI's range (KeysUnique), a key names at most
+    // one slot, and the calls below skip the checks the general ones make.
+    // The sustain rules keep their tables so, as they write only masked
+    // channels and keys and never a key twice.
+
+    // The key of an in-range channel (0 to 15) and note (0 to 127).
+    static int KeyOf(int channel, int note) { return channel * Keys::kNotes + note; }
+    bool KeysUnique() const { return !keys.HasRepeats() && !keys.HasUnindexed(); }
+    // The slot holding `key`, or -1; only while KeysUnique.
+    int FindKey(int key) const { return keys.Lowest(key); }
+    // Slot i was free and now holds `key`'s channel and note: as Set.
+    [[gnu::always_inline]] void SetFree(int i, int key, int32_t channel, int32_t note,
+                                        int32_t velocity, float age) {
+        slots[i].Set(channel, note, velocity, age);
+        occupied[WordOf(i)] |= BitOf(i);
+        keys.AddNew(i, key);
+        ages.Append(i, slots);
+    }
+    // Empties slot i, the one holder of `key`: as Clear; only while
+    // KeysUnique.
+    [[gnu::always_inline]] void ClearKey(int i, int key) {
+        keys.RemoveKey(key);
+        ages.Remove(i);
+        occupied[WordOf(i)] &= ~BitOf(i);
+        slots[i].Clear();
+    }
+    // Calls visit(i, key) for each occupied slot in ascending order, then
+    // leaves every one of them cleared (as Clear), in one sweep: the release
+    // of a whole table. Only while KeysUnique; visit must not write the table.
+    template <class Visit>
+    [[gnu::always_inline]] int Drain(Visit visit) {
+        int drained = 0;
+        for (int w = 0; w < kWords; ++w) {
+            for (uint64_t bits = occupied[w]; bits; bits &= bits - 1) {
+                const int i = w * 64 + __builtin_ctzll(bits);
+                const int key = keys.KeyOfSlot(i);
+                visit(i, key);
+                keys.RemoveKey(key);
+                slots[i].Clear();
+                ++drained;
+            }
+            occupied[w] = 0;
+        }
+        ages.Reset();
+        return drained;
+    }
+
     // Lowest free index, or -1, as FindFreeSlot.
     int FirstFree() const {
         for (int w = 0; w < kWords; ++w) {

@@ -396,3 +396,92 @@ TEST(NoteTableAdmission, EmitsAndLeavesTheSameAsPlainTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one-key path (SetFree, ClearKey, Drain, FindKey) on one table and the
+// general calls on another, fed the same notes: both must hold the same
+// bytes, keep their indexes right and answer alike, and the drain must visit
+// the slots in ascending order with their keys.
+template <bool KeepsAgeOrder>
+void OneKeyPathAsTheGeneralOne(unsigned seed) {
+    using Table = NoteTable<128, KeepsAgeOrder>;
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Table fast;
+    Table general;
+    float age = 0.0f;
+    for (int step = 0; step < 3000; ++step) {
+        // Few keys, so that notes come back and the table fills.
+        const int channel = pick(3);
+        const int note = pick(60);
+        const int key = Table::KeyOf(channel, note);
+        const int found = fast.FindKey(key);
+        ASSERT_EQ(general.Find(channel, note), found);
+        const int op = pick(40);
+        if (op == 0) {
+            std::vector<int> visited;
+            const int drained = fast.Drain([&](int i, int k) {
+                ASSERT_EQ(Table::KeyOf(fast[i].channel, fast[i].note), k);
+                visited.push_back(i);
+            });
+            std::vector<int> expected;
+            for (int i = general.NextOccupied(0); i >= 0; i = general.NextOccupied(i + 1)) {
+                expected.push_back(i);
+                general.Clear(i);
+            }
+            ASSERT_EQ(expected, visited);
+            ASSERT_EQ(static_cast<int>(expected.size()), drained);
+        } else if (found >= 0) {
+            fast.ClearKey(found, key);
+            general.Clear(found);
+        } else {
+            const int slot = general.FirstFree();
+            ASSERT_EQ(slot, fast.FirstFree());
+            if (slot < 0) continue;
+            age += pick(4) == 0 ? 0.0f : 1.0f;
+            fast.SetFree(slot, key, channel, note, 100, age);
+            general.Set(slot, channel, note, 100, age);
+        }
+        ASSERT_TRUE(SameSlots(fast, &general[0]));
+        ASSERT_TRUE(fast.IndexMatchesSlots());
+        ASSERT_TRUE(fast.KeysUnique());
+        ASSERT_EQ(general.Oldest(age), fast.Oldest(age));
+    }
+}
+
+TEST(NoteTableOneKeyPath, LeavesWhatTheGeneralCallsLeave) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        OneKeyPathAsTheGeneralOne<true>(seed);
+        OneKeyPathAsTheGeneralOne<false>(seed);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure()) << "seed " << seed;
+    }
+}
+
+// KeysUnique decides between the two paths: each case is a table that must
+// (or must not) take the one-key path.
+TEST(NoteTableOneKeyPath, KeysUniqueOnlyWhileEachKeyHasOneSlotInRange) {
+    struct Case {
+        const char* name;
+        std::vector<noteinfo> slots;  // slot i gets slots[i]
+        bool unique;
+    };
+    const Case cases[] = {
+        {"empty", {}, true},
+        {"different keys", {{0, 60, 100, 1.0f}, {1, 60, 100, 2.0f}, {0, 61, 100, 3.0f}}, true},
+        {"a key held twice", {{0, 60, 100, 1.0f}, {0, 60, 100, 2.0f}}, false},
+        {"a channel outside MIDI's range", {{16, 60, 100, 1.0f}}, false},
+        {"a note outside MIDI's range", {{0, 128, 100, 1.0f}}, false},
+        {"a note of -1 in an occupied slot", {{3, -1, 100, 1.0f}}, false},
+    };
+    for (const Case& c : cases) {
+        NoteTable<8> table;
+        for (size_t i = 0; i < c.slots.size(); ++i) table.Copy(static_cast<int>(i), c.slots[i]);
+        EXPECT_EQ(c.unique, table.KeysUnique()) << c.name;
+        // Once the slots that broke it are gone, the path is open again.
+        for (size_t i = 0; i < c.slots.size(); ++i) table.Clear(static_cast<int>(i));
+        EXPECT_TRUE(table.KeysUnique()) << c.name;
+    }
+}
+
+}  // namespace
