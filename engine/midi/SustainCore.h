@@ -6,10 +6,10 @@
 //
 // It knows no host, editor or lock. Its caller fills a SustainSettings from
 // its current program before each call that takes one, feeds the host's
-// events in, makes every call (except the few marked "any thread") under its
-// own lock, hands what Flush gives to the host, and turns the SustainChanges
-// it gets back into whatever its editor needs. Everything runs on fixed
-// storage: no call allocates.
+// events in, makes every call from its audio thread (the pending release's
+// flag may be read from any thread), hands what Flush gives to the host, and
+// turns the SustainChanges it gets back into whatever its editor needs.
+// Everything runs on fixed storage: no call allocates, none waits.
 #pragma once
 
 #include <atomic>
@@ -211,9 +211,8 @@ public:
     void SwitchProgram(int previousLimit, SustainSettings& next, int32_t offset,
                        SustainChanges& changes);
 
-    // ---- The pending release: from any thread, without the caller's lock.
-    // An atomic flag, because the owner's panel and host threads set it while
-    // a block may be running.
+    // ---- The pending release. An atomic flag, so that another thread may
+    // ask whether a release is still to come while a block runs.
     void RequestRelease() { releasePending.store(true); }
     bool IsReleasePending() const { return releasePending.load(); }
 

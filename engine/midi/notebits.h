@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // One bit for each of the 16 × 128 notes of MIDI: which keys are down, which
 // notes the sostenuto pedal holds. Fixed storage, constant-time operations,
-// no allocation: used on the audio thread under the caller's lock.
+// no allocation: used on the audio thread only.
 #pragma once
 
 #include <cstdint>
