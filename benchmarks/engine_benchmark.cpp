@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/HostEventList.h"
 #include "editor/SPluginEditor.h"
 #include "engine/VSTPlugin.h"
 
@@ -74,14 +75,7 @@ VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr
     }
 }
 
-// The host's list type with room for a whole block, as hosts allocate it.
-struct BlockEvents {
-    VstInt32 numEvents;
-    VstIntPtr reserved;
-    VstEvent* events[kEventsPerBlock];
-};
-static_assert(offsetof(BlockEvents, events) == offsetof(VstEvents, events),
-              "handed over as a VstEvents");
+using BlockEvents = HostEventList<kEventsPerBlock>;
 
 // One block of input as a host prepares it: the events, the list pointing at
 // them, and two channels of audio in and out.

@@ -47,12 +47,39 @@ void BM_QueuePushPopTwo(benchmark::State& state) {
 }
 BENCHMARK(BM_QueuePushPopTwo);
 
-// Every slot of both tables is occupied and every incoming note is one that
-// was stolen long ago, so each call takes the steal path: a full find miss,
-// a full oldest scan, a full held scan, then two pushes.
-void BM_NoteOnStealFromFullTable(benchmark::State& state) {
+// The two kinds of tables a steal is measured over: the plain arrays that
+// the published admission scans, and the engine's tables (key index and
+// age order on the active one, none on the held one).
+struct PlainArrays {
+    void Admit(midievent& e, midiqueue<256>& out, int& limit, int& activeCount, int& heldCount,
+               float& ageCounter) {
+        midiNoteOnQueueAdvanced<256>(e, &out, &limit, true, true, false, active, held, &activeCount,
+                                     &heldCount, ageCounter, kTableSize);
+    }
+    void Hold(int i) { held[i].Set(kPlayedChannels, i, 100, 1.0f); }
+
     noteinfo active[kTableSize];
     noteinfo held[kTableSize];
+};
+
+struct EngineTables {
+    void Admit(midievent& e, midiqueue<256>& out, int& limit, int& activeCount, int& heldCount,
+               float& ageCounter) {
+        midiNoteOnQueueAdvanced<256>(e, &out, &limit, true, true, false, active, held, &activeCount,
+                                     &heldCount, ageCounter);
+    }
+    void Hold(int i) { held.Set(i, kPlayedChannels, i, 100, 1.0f); }
+
+    NoteTable<kTableSize> active;
+    NoteTable<kTableSize, false> held;
+};
+
+// Every slot of both tables is occupied and every incoming note is one that
+// was stolen long ago, so each call takes the steal path: a find miss, the
+// oldest note, the held table searched, then two pushes.
+template <class Tables>
+void MeasureSteal(benchmark::State& state) {
+    Tables tables;
     midiqueue<256> out;
     int limit = kTableSize;
     int activeCount = 0;
@@ -62,11 +89,10 @@ void BM_NoteOnStealFromFullTable(benchmark::State& state) {
     int next = 0;
     for (; next < kTableSize; ++next) {
         midievent e = NoteOnFor(next);
-        midiNoteOnQueueAdvanced<256>(e, &out, &limit, true, true, false, active, held, &activeCount,
-                                     &heldCount, ageCounter, kTableSize);
+        tables.Admit(e, out, limit, activeCount, heldCount, ageCounter);
     }
     for (int i = 0; i < kTableSize; ++i) {
-        held[i].Set(kPlayedChannels, i, 100, 1.0f);
+        tables.Hold(i);
         ++heldCount;
     }
     midievent popped;
@@ -81,8 +107,7 @@ void BM_NoteOnStealFromFullTable(benchmark::State& state) {
     for (auto _ : state) {
         midievent e = NoteOnFor(next);
         if (++next == kCombinations) next = 0;
-        midiNoteOnQueueAdvanced<256>(e, &out, &limit, true, true, false, active, held, &activeCount,
-                                     &heldCount, ageCounter, kTableSize);
+        tables.Admit(e, out, limit, activeCount, heldCount, ageCounter);
         while (out.Pop(popped)) ++events;
         benchmark::DoNotOptimize(popped);
     }
@@ -90,48 +115,14 @@ void BM_NoteOnStealFromFullTable(benchmark::State& state) {
     state.counters["events_per_call"] =
         benchmark::Counter(static_cast<double>(events) / static_cast<double>(state.iterations()));
 }
+
+void BM_NoteOnStealFromFullTable(benchmark::State& state) {
+    MeasureSteal<PlainArrays>(state);
+}
 BENCHMARK(BM_NoteOnStealFromFullTable);
 
-// The same steal over the engine's kind of tables: the active one keeps its
-// age order, the held one does not.
 void BM_NoteOnStealFromFullNoteTable(benchmark::State& state) {
-    NoteTable<kTableSize> active;
-    NoteTable<kTableSize, false> held;
-    midiqueue<256> out;
-    int limit = kTableSize;
-    int activeCount = 0;
-    int heldCount = 0;
-    float ageCounter = 0.0f;
-
-    int next = 0;
-    for (; next < kTableSize; ++next) {
-        midievent e = NoteOnFor(next);
-        midiNoteOnQueueAdvanced<256>(e, &out, &limit, true, true, false, active, held, &activeCount,
-                                     &heldCount, ageCounter);
-    }
-    for (int i = 0; i < kTableSize; ++i) {
-        held.Set(i, kPlayedChannels, i, 100, 1.0f);
-        ++heldCount;
-    }
-    midievent popped;
-    while (out.Pop(popped)) {
-    }
-    if (activeCount != kTableSize) {
-        state.SkipWithError("active table not full after setup");
-        return;
-    }
-
-    int64_t events = 0;
-    for (auto _ : state) {
-        midievent e = NoteOnFor(next);
-        if (++next == kCombinations) next = 0;
-        midiNoteOnQueueAdvanced<256>(e, &out, &limit, true, true, false, active, held, &activeCount,
-                                     &heldCount, ageCounter);
-        while (out.Pop(popped)) ++events;
-        benchmark::DoNotOptimize(popped);
-    }
-    state.counters["events_per_call"] =
-        benchmark::Counter(static_cast<double>(events) / static_cast<double>(state.iterations()));
+    MeasureSteal<EngineTables>(state);
 }
 BENCHMARK(BM_NoteOnStealFromFullNoteTable);
 

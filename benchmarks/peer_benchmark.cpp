@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/HostEventList.h"
 #include "host/vst/aeffect.h"
 
 namespace {
@@ -335,14 +336,7 @@ VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr
     }
 }
 
-// The list type a host allocates with room for a whole block.
-struct BlockEvents {
-    VstInt32 numEvents;
-    VstIntPtr reserved;
-    VstEvent* events[kEventsPerBlock];
-};
-static_assert(offsetof(BlockEvents, events) == offsetof(VstEvents, events),
-              "handed over as a VstEvents");
+using BlockEvents = HostEventList<kEventsPerBlock>;
 
 // The stream as VST 2 event lists, filled the way Carla, Ardour and JUCE
 // hosts fill them: byteSize is the whole 32-byte record.
