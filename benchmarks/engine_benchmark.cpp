@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "benchmarks/HostEventList.h"
+#include "benchmarks/PerEventTimes.h"
 #include "editor/SPluginEditor.h"
 #include "engine/VSTPlugin.h"
 
@@ -353,23 +354,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) failed = true;
-            const bool repetition = run.run_type == Run::RT_Iteration;
-            const bool median =
-                run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || !(repetition || median) || run.iterations <= 0) continue;
-            // Per block in the run's time unit, to nanoseconds, per event.
-            const double ns = run.GetAdjustedCPUTime() /
-                              benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9 /
-                              kEventsPerBlock;
-            Keep(repetition ? fastest : medians, run.run_name.function_name, ns);
-        }
+        for (const Run& run : runs) times.Take(run);
     }
 
     // Prints ns/event of each case and its ratio to the baseline.
     void Summarise() const {
-        const std::map<std::string, double>& nsPerEvent = fastest.empty() ? medians : fastest;
+        const std::map<std::string, double>& nsPerEvent =
+            times.fastest.empty() ? times.medians : times.fastest;
         auto baseline = nsPerEvent.find("BM_PassThroughBaseline");
         if (baseline == nsPerEvent.end() || !(baseline->second > 0.0)) {
             std::printf("\nno baseline in this run: no ratios\n");
@@ -401,17 +392,10 @@ public:
     }
 
     // A case whose own checks failed: its figures mean nothing.
-    bool AnyFailed() const { return failed; }
+    bool AnyFailed() const { return times.failed; }
 
 private:
-    static void Keep(std::map<std::string, double>& into, const std::string& name, double ns) {
-        auto known = into.find(name);
-        if (known == into.end() || ns < known->second) into[name] = ns;
-    }
-
-    std::map<std::string, double> fastest;
-    std::map<std::string, double> medians;
-    bool failed = false;
+    PerEventTimes times{kEventsPerBlock};
 };
 
 }  // namespace

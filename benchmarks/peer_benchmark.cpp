@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "benchmarks/HostEventList.h"
+#include "benchmarks/PerEventTimes.h"
 #include "host/vst/aeffect.h"
 
 namespace {
@@ -662,22 +663,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred) failed = true;
-            const bool repetition = run.run_type == Run::RT_Iteration;
-            const bool median =
-                run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || !(repetition || median) || run.iterations <= 0) continue;
+            if (!times.Take(run)) continue;
             const std::string& name = run.run_name.function_name;
-            // Per block in the run's time unit, to nanoseconds, per event.
-            const double ns = run.GetAdjustedCPUTime() /
-                              benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9 /
-                              kEventsPerBlock;
-            if (median) {
-                medians[name] = ns;
-                continue;
-            }
-            auto known = fastest.find(name);
-            if (known == fastest.end() || ns < known->second) fastest[name] = ns;
             auto counter = run.counters.find("out_per_block");
             if (counter != run.counters.end()) {
                 Back& back = sentBack[name];
@@ -698,13 +685,13 @@ public:
             std::printf("  %-16s %.2f back per block over %d run%s%s\n", c.label,
                         back->second.perBlock, back->second.runs, back->second.runs == 1 ? "" : "s",
                         back->second.same ? ", the same in each" : ", NOT THE SAME IN EACH");
-            if (!back->second.same) failed = true;
+            if (!back->second.same) times.failed = true;
         }
-        Print("fastest repetition", fastest);
-        Print("median", medians);
+        Print("fastest repetition", times.fastest);
+        Print("median", times.medians);
     }
 
-    bool AnyFailed() const { return failed; }
+    bool AnyFailed() const { return times.failed; }
 
 private:
     struct Case {
@@ -738,10 +725,8 @@ private:
         }
     }
 
-    std::map<std::string, double> fastest;
-    std::map<std::string, double> medians;
+    PerEventTimes times{kEventsPerBlock};
     std::map<std::string, Back> sentBack;
-    bool failed = false;
 };
 
 }  // namespace
