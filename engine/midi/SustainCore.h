@@ -110,15 +110,11 @@ public:
     // Queues one of the block's events; false when the queue is full and it
     // was dropped (so is every later one, while it stays full).
     bool Receive(const midievent& event) { return input.Push(event); }
-    // The slot the next event goes into, now taken: the caller writes every
-    // byte of it. Null, taking nothing, when the queue is full.
-    midievent* ReceiveSlot() { return input.Emplace(); }
     // For a whole list of the host's events: the slots the next events go
     // into, `room` of them (none when the queue is full). The caller writes
     // every byte of the first n, in order, and then calls Received(n).
     midievent* ReceiveRoom(int& room) { return input.Room(room); }
     void Received(int n) { input.Added(n); }
-    bool IsInputFull() const { return input.IsFull(); }
     // Whether the next block has anything to do: events waiting or a
     // release pending. A block without either may skip the whole sequence.
     bool HasBlockWork() const { return !input.IsEmpty() || IsReleasePending(); }

@@ -2,10 +2,6 @@
 // A fixed ring of MIDI events between the host's calls and the block
 // processing. Fixed storage and constant-time operations, because it is used
 // on the audio thread; no lock of its own, the caller serialises access.
-//
-// Push and Pop copy whole events in and out. Front, DropFront and Emplace
-// work on the ring's own slots instead, for a caller that reads, rewrites or
-// builds an event where it lies and so saves a copy per event.
 #pragma once
 
 #include "engine/midi/midievent.h"
@@ -40,37 +36,6 @@ public:
         event = events[readPos];
         if (++readPos == N) readPos = 0;
         return true;
-    }
-
-    // The oldest waiting event, in place; only while not empty. It may be
-    // rewritten before DropFront discards it.
-    midievent& Front() { return events[readPos]; }
-    const midievent& Front() const { return events[readPos]; }
-    // Discards the oldest waiting event; only while not empty.
-    void DropFront() {
-        --count;
-        if (++readPos == N) readPos = 0;
-    }
-    // The i-th oldest waiting event (0 is Front), in place; i below Count().
-    midievent& Peek(int i) {
-        const int at = readPos + i;
-        return events[at < N ? at : at - N];
-    }
-    // Discards the n oldest waiting events; n from 0 to Count().
-    void DropFront(int n) {
-        count -= n;
-        readPos += n;
-        if (readPos >= N) readPos -= N;
-    }
-
-    // The slot the next Push would fill, now taken: the caller writes every
-    // field of it. nullptr, taking nothing, when full (as Push drops).
-    midievent* Emplace() {
-        if (count >= N) return nullptr;
-        ++count;
-        midievent* slot = &events[writePos];
-        if (++writePos == N) writePos = 0;
-        return slot;
     }
 
     int Count() const { return count; }

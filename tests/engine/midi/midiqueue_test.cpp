@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The MIDI event ring: its memory layout and empty slots when new, first-in first-out order across
-// wraps for any capacity, the newest event dropped when full, and a pop on empty changing nothing;
-// and the in-place access (Front, Peek, DropFront, Emplace) against Push and Pop.
+// wraps for any capacity, the newest event dropped when full, and a pop on empty changing nothing.
 #include "engine/midi/midiqueue.h"
 
 #include <gtest/gtest.h>
@@ -145,53 +144,6 @@ TYPED_TEST(MidiQueueBehaviour, PopOnEmptyLeavesEventUntouched) {
     EXPECT_FALSE(q.Pop(untouched));
     EXPECT_EQ(77, untouched.deltaFrames);
     EXPECT_TRUE(q.IsEmpty());
-}
-
-// The in-place path and the copying one, side by side over the same traffic
-// across many wraps: Emplace takes and drops as Push does, Front and Peek see
-// what Pop would hand out, DropFront discards as that many Pops, and an event
-// rewritten where it lies is what leaves.
-TYPED_TEST(MidiQueueBehaviour, InPlaceAccessMatchesPushAndPop) {
-    TypeParam inPlace;
-    TypeParam copying;
-    const int cap = inPlace.Capacity();
-    int next = 0;
-    unsigned mix = 12345;
-    auto pick = [&mix](int n) {
-        mix = mix * 1103515245u + 12345u;
-        return static_cast<int>((mix >> 16) % static_cast<unsigned>(n));
-    };
-    for (int round = 0; round < 200; ++round) {
-        const int pushes = pick(cap + 2);
-        for (int i = 0; i < pushes; ++i, ++next) {
-            midievent* slot = inPlace.Emplace();
-            ASSERT_EQ(slot != nullptr, copying.Push(Tagged(next)));
-            if (slot != nullptr) *slot = Tagged(next);
-        }
-        ASSERT_EQ(inPlace.Count(), copying.Count());
-        if (inPlace.IsEmpty()) continue;
-        // Rewritten in place before it leaves.
-        inPlace.Front().noteLength = round;
-        const int take = 1 + pick(inPlace.Count());
-        std::vector<int> seen;
-        for (int i = 0; i < take; ++i) seen.push_back(inPlace.Peek(i).deltaFrames);
-        EXPECT_EQ(round, inPlace.Peek(0).noteLength);
-        if (pick(2) == 0) {
-            inPlace.DropFront(take);
-        } else {
-            for (int i = 0; i < take; ++i) {
-                EXPECT_EQ(seen[i], inPlace.Front().deltaFrames);
-                inPlace.DropFront();
-            }
-        }
-        midievent popped;
-        for (int i = 0; i < take; ++i) {
-            ASSERT_TRUE(copying.Pop(popped));
-            EXPECT_EQ(popped.deltaFrames, seen[i]) << "round " << round << " event " << i;
-        }
-        ASSERT_EQ(inPlace.Count(), copying.Count());
-    }
-    EXPECT_EQ(Drain(copying), Drain(inPlace));
 }
 
 }  // namespace
