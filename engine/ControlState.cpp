@@ -42,9 +42,7 @@ void ControlState::RememberWrites(const EngineCommand& command) {
     const uint64_t seq = command.seq;
     switch (command.kind) {
         case EngineCommand::kSetValue:
-            if (command.parameter == ParameterIndex::kCcNumber &&
-                command.program >= 0 && command.program < VSTPluginProgramBank::kCount)
-                ccWritten[command.program] = seq;
+            if (command.parameter == ParameterIndex::kCcNumber) ccWritten[command.Target()] = seq;
             if (command.fires) sustainWritten = seq;
             break;
         case EngineCommand::kSetSustain:
@@ -62,8 +60,7 @@ void ControlState::RememberWrites(const EngineCommand& command) {
             learnWritten = seq;
             break;
         case EngineCommand::kLoadProgram:
-            if (command.program >= 0 && command.program < VSTPluginProgramBank::kCount)
-                ccWritten[command.program] = seq;
+            ccWritten[command.Target()] = seq;
             break;
         case EngineCommand::kLoadBank:
             for (uint64_t& written : ccWritten) written = seq;

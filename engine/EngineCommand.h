@@ -36,6 +36,12 @@ struct EngineCommand {
     int32_t value = 0;
     VSTPluginProgramBank record{};
 
+    // The program the command names, kept inside the bank whatever it holds,
+    // so that both sides and their bookkeeping use the same record.
+    int Target() const {
+        return program >= 0 && program < VSTPluginProgramBank::kCount ? program : 0;
+    }
+
     static EngineCommand Make(Kind kind, int32_t program = 0, int32_t value = 0) {
         EngineCommand command;
         command.kind = kind;

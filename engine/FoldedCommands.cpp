@@ -13,9 +13,7 @@ void FoldedCommands::Clear() {
 
 void FoldedCommands::Fold(const EngineCommand& command, const ProgramBank* bank) {
     lastSeq = command.seq;
-    const int target = command.program >= 0 && command.program < VSTPluginProgramBank::kCount
-                           ? command.program
-                           : 0;
+    const int target = command.Target();
     const uint16_t bit = static_cast<uint16_t>(1u << (command.parameter & 15));
     switch (command.kind) {
         case EngineCommand::kSetValue:

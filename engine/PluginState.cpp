@@ -51,9 +51,7 @@ bool SameSettings(const VSTPluginProgramBank& a, const VSTPluginProgramBank& b) 
 }
 
 void ApplyToState(PluginState& state, const EngineCommand& command, const ProgramBank* bank) {
-    const int program = command.program >= 0 && command.program < VSTPluginProgramBank::kCount
-                            ? command.program
-                            : 0;
+    const int program = command.Target();
     switch (command.kind) {
         case EngineCommand::kSetValue:
             if (P::IsGlobal(command.parameter)) {

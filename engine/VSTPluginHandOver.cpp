@@ -25,7 +25,7 @@ void VSTPlugin::TakeHostChanges(RefreshMarks& marks) {
 void VSTPlugin::ApplyCommand(const EngineCommand& command, RefreshMarks& marks) {
     appliedSeq = command.seq;
     reportDue = true;
-    const bool current = command.program == audio.program;
+    const bool current = command.Target() == audio.ProgramIndex();
     switch (command.kind) {
         case EngineCommand::kSetValue: {
             const int previousLimit = audio.Current().VoiceLimit();
@@ -39,7 +39,7 @@ void VSTPlugin::ApplyCommand(const EngineCommand& command, RefreshMarks& marks) 
             ApplyToState(audio, command, nullptr);
             break;
         case EngineCommand::kSelectProgram:
-            ApplyProgram(command.program, marks, 0, true);
+            ApplyProgram(command.Target(), marks, 0, true);
             break;
         case EngineCommand::kLoadBank: {
             ProgramBank* bank = handOver.banks.At(command.value);
@@ -51,8 +51,7 @@ void VSTPlugin::ApplyCommand(const EngineCommand& command, RefreshMarks& marks) 
             // What the pedal coming up does, now rather than when the block's
             // events begin, so that what the host's threads changed after it
             // (the sustain switched on again) stands.
-            core.RequestRelease();
-            RunPendingRelease(0, marks);
+            EndSustain(0, marks);
             break;
         case EngineCommand::kSetLearn:
         case EngineCommand::kLoadProgram:
@@ -65,10 +64,7 @@ void VSTPlugin::ApplyCommand(const EngineCommand& command, RefreshMarks& marks) 
 void VSTPlugin::ApplyFolded(const FoldedCommands& folded, RefreshMarks& marks) {
     appliedSeq = folded.lastSeq;
     reportDue = true;
-    if (folded.release) {
-        core.RequestRelease();
-        RunPendingRelease(0, marks);
-    }
+    if (folded.release) EndSustain(0, marks);
     if (folded.panic) Panic(marks);
 
     const int current = audio.ProgramIndex();

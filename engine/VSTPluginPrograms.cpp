@@ -30,8 +30,8 @@ void VSTPlugin::setProgramName(char* text) {
     {
         // Names matter only to the host's threads: nothing to send.
         SLockGuard guard(control.Mutex());
-        control.View();
-        control.Bank().programs[control.View().ProgramIndex()].SetName(text);
+        const int current = control.View().ProgramIndex();
+        control.Bank().programs[current].SetName(text);
     }
     RefreshMarks marks;
     marks.full = true;
