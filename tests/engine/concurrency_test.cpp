@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/VSTPlugin.h"
+#include "engine_rig.h"
 
 namespace {
 
@@ -152,17 +153,6 @@ void PlayBlock(AEffect* effect, const std::vector<VstMidiEvent>& events) {
     effect->processReplacing(effect, inputs, outputs, kFrames);
 }
 
-VstMidiEvent Message(int status, int data1, int data2, int offset) {
-    VstMidiEvent e{};
-    e.type = kVstMidiType;
-    e.byteSize = 32;
-    e.deltaFrames = offset;
-    e.midiData[0] = static_cast<char>(status);
-    e.midiData[1] = static_cast<char>(data1);
-    e.midiData[2] = static_cast<char>(data2);
-    return e;
-}
-
 TEST(Concurrency, BothSidesChangingSettingsAgreeOnceTheHostStops) {
     int error = 0;
     VSTPlugin* plugin = new VSTPlugin(quietHost, error);
@@ -205,11 +195,11 @@ TEST(Concurrency, BothSidesChangingSettingsAgreeOnceTheHostStops) {
         for (int i = 0; i < 8; ++i) {
             const int k = block * 8 + i;
             switch (k % 8) {
-                case 0: events.push_back(Message(0x90, 40 + k % 40, 100, i)); break;
-                case 1: events.push_back(Message(0xB0, 64, (k / 8) % 2 ? 127 : 0, i)); break;
-                case 2: events.push_back(Message(0xB0, 1 + k % 90, 64, i)); break;
-                case 3: events.push_back(Message(0xC0, k % 128, 0, i)); break;
-                default: events.push_back(Message(0x80, 40 + (k - 3) % 40, 0, i)); break;
+                case 0: events.push_back(ToEvent({0x90, 40 + k % 40, 100, i})); break;
+                case 1: events.push_back(ToEvent({0xB0, 64, (k / 8) % 2 ? 127 : 0, i})); break;
+                case 2: events.push_back(ToEvent({0xB0, 1 + k % 90, 64, i})); break;
+                case 3: events.push_back(ToEvent({0xC0, k % 128, 0, i})); break;
+                default: events.push_back(ToEvent({0x80, 40 + (k - 3) % 40, 0, i})); break;
             }
         }
         PlayBlock(effect, events);

@@ -32,6 +32,7 @@
 
 #include "engine/ParameterScale.h"
 #include "engine/VSTPlugin.h"
+#include "engine_rig.h"
 
 namespace {
 
@@ -46,8 +47,6 @@ constexpr int64_t kCaseNs = 2500000000;
 // Where JACK puts its clients' process threads by default.
 constexpr int kAudioPriority = 70;
 
-constexpr int kBankChunkSize = 9728;
-constexpr int kProgramChunkSize = 76;
 
 int64_t Now() {
     timespec t{};
@@ -138,15 +137,8 @@ struct Subject {
 // turn. Returns the number of events written to `events` (at most 6).
 int PlayerEvents(unsigned block, VstMidiEvent* events) {
     int count = 0;
-    auto add = [&](int status, int data1, int data2, VstInt32 offset) {
-        VstMidiEvent& e = events[count++];
-        e = VstMidiEvent{};
-        e.type = kVstMidiType;
-        e.byteSize = kVstMidiEventByteSize;
-        e.deltaFrames = offset;
-        e.midiData[0] = static_cast<char>(status);
-        e.midiData[1] = static_cast<char>(data1);
-        e.midiData[2] = static_cast<char>(data2);
+    auto add = [&](int status, int data1, int data2, int offset) {
+        events[count++] = ToEvent({status, data1, data2, offset});
     };
     auto root = [](unsigned b) { return 36 + static_cast<int>(b * 7 % 48); };
     add(0x90, root(block), 90, 16);
