@@ -54,4 +54,8 @@ struct HandOver {
     static uint32_t PackCounters(int active, int held) {
         return (static_cast<uint32_t>(held) << 16) | (static_cast<uint32_t>(active) & 0xFFFFu);
     }
+    static void UnpackCounters(uint32_t packed, int& active, int& held) {
+        active = static_cast<int>(packed & 0xFFFFu);
+        held = static_cast<int>(packed >> 16);
+    }
 };

@@ -29,9 +29,7 @@ void VSTPlugin::PostMarks(const RefreshMarks& marks) {
 }
 
 void VSTPlugin::GetNoteCounters(int& active, int& held) const {
-    const uint32_t packed = handOver.counters.load(std::memory_order_acquire);
-    active = static_cast<int>(packed & 0xFFFFu);
-    held = static_cast<int>(packed >> 16);
+    HandOver::UnpackCounters(handOver.counters.load(std::memory_order_acquire), active, held);
 }
 
 void VSTPlugin::SetMidiLearnArmed(bool armed) {
